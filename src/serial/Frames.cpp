@@ -1,0 +1,103 @@
+#include "Frames.h"
+
+namespace ampolux_link {
+const PollEntry POLL_REQUESTS[10] = {
+    {PollKind::Fixed, 10},      // Status
+    {PollKind::Fixed, 20},      // Parameters
+    {PollKind::Fixed, 20},      // Alarms
+    {PollKind::None, 0},        // RS232 test
+    {PollKind::Fixed, 10},      // Test
+    {PollKind::Waveform, 230},  // Graph
+    {PollKind::Harmonics, 235}, // Harmonics
+    {PollKind::Fixed, 200},     // Debug
+    {PollKind::Fixed, 10},      // Record
+    {PollKind::Fixed, 20},      // File
+};
+}  // namespace ampolux_link
+
+namespace capriven_link {
+const PollEntry POLL_REQUESTS[9] = {
+    {PollKind::Fixed, 10},      // Status
+    {PollKind::Fixed, 20},      // Parameters
+    {PollKind::Fixed, 20},      // Alarms
+    {PollKind::None, 0},        // RS232 test
+    {PollKind::Fixed, 10},      // Test
+    {PollKind::Waveform, 230},  // Graph
+    {PollKind::Harmonics, 235}, // Harmonics
+    {PollKind::Fixed, 200},     // Debug
+    {PollKind::Fixed, 20},      // File
+};
+}  // namespace capriven_link
+
+const LinkProfile AMPOLUX_LINK{ampolux_link::FRAME_MARKER, ampolux_link::FIRST_BYTE_TIMEOUT,
+                               ampolux_link::POLL_REQUESTS, 10};
+const LinkProfile CAPRIVEN_LINK{capriven_link::FRAME_MARKER, capriven_link::FIRST_BYTE_TIMEOUT,
+                                capriven_link::POLL_REQUESTS, 9};
+
+uint16_t FrameChecksum(uint8_t length_low, const uint8_t* payload, size_t length) {
+  uint32_t sum = length_low;
+  for (size_t i = 0; i < length; ++i) sum += payload[i];
+  return static_cast<uint16_t>(sum & 0xFFFFu);
+}
+
+size_t BuildRequestFrame(uint8_t address, uint8_t marker, const uint8_t* payload, size_t length, uint8_t* out) {
+  if (length > MAX_PAYLOAD) return 0;
+  out[0] = address;
+  out[1] = static_cast<uint8_t>((((length >> 8) & 0x0F) << 4) | (marker & 0x0F));
+  out[2] = static_cast<uint8_t>(length & 0xFF);
+  for (size_t i = 0; i < length; ++i) out[3 + i] = payload[i];
+  const uint16_t sum = FrameChecksum(out[2], payload, length);
+  out[3 + length] = static_cast<uint8_t>(sum & 0xFF);
+  out[4 + length] = static_cast<uint8_t>(sum >> 8);
+  return length + 5;
+}
+
+std::vector<uint8_t> BuildRequestFrame(uint8_t address, uint8_t marker, const std::vector<uint8_t>& payload) {
+  if (payload.size() > MAX_PAYLOAD) return {};
+  std::vector<uint8_t> out(payload.size() + 5);
+  BuildRequestFrame(address, marker, payload.data(), payload.size(), out.data());
+  return out;
+}
+
+std::vector<uint8_t> BuildReplyFrame(uint8_t marker, const std::vector<uint8_t>& payload) {
+  return BuildRequestFrame(REPLY_START, marker, payload);
+}
+
+ReplyCheck CheckReplyFrame(const uint8_t* rx, size_t count, uint8_t marker) {
+  if (count < 1 || rx[0] != REPLY_START) return ReplyCheck::BadStart;
+  if (count < 2 || (rx[1] & 0x0F) != marker) return ReplyCheck::BadMarker;
+  if (count < 5) return ReplyCheck::TooShort;
+  const size_t length = static_cast<size_t>(rx[2]) + 256u * static_cast<size_t>(rx[1] >> 4);
+  if (count - 5 != length) return ReplyCheck::BadCount;
+  const uint16_t sum = FrameChecksum(rx[2], rx + 3, length);
+  const uint16_t sent = static_cast<uint16_t>(rx[length + 3] | (rx[length + 4] << 8));
+  return sum == sent ? ReplyCheck::Ok : ReplyCheck::BadChecksum;
+}
+
+size_t BuildPollPayload(const LinkProfile& link, uint8_t page, uint8_t show_filtered, uint8_t phase_channel, uint8_t* out) {
+  if (page >= link.poll_count) return 0;
+  const PollEntry& e = link.poll_requests[page];
+  switch (e.kind) {
+    case PollKind::None:
+      return 0;
+    case PollKind::Fixed:
+      out[0] = e.command;
+      out[1] = 2;
+      return 2;
+    case PollKind::Waveform:
+      out[0] = e.command;
+      out[1] = 2;
+      out[2] = 0;
+      out[3] = show_filtered == 1 ? 1 : 0;
+      out[4] = phase_channel;
+      return 5;
+    case PollKind::Harmonics:
+      out[0] = e.command;
+      out[1] = 2;
+      out[2] = 0;
+      out[3] = 0;
+      out[4] = phase_channel;
+      return 5;
+  }
+  return 0;
+}

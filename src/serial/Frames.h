@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Bus frames: [address or 200][L bits 8..11 << 4 | marker][L low][payload L bytes][sum low][sum high].
+// The sum covers the length byte and the payload, modulo 65536.
+constexpr size_t MAX_PAYLOAD = 995;
+constexpr size_t FRAME_BUFFER_SIZE = 1000;
+constexpr uint8_t REPLY_START = 200;
+
+uint16_t FrameChecksum(uint8_t length_low, const uint8_t* payload, size_t length);
+// Writes the request frame into `out` (room for length + 5 bytes) and returns its size,
+// or 0 when `length` exceeds MAX_PAYLOAD.
+size_t BuildRequestFrame(uint8_t address, uint8_t marker, const uint8_t* payload, size_t length, uint8_t* out);
+std::vector<uint8_t> BuildRequestFrame(uint8_t address, uint8_t marker, const std::vector<uint8_t>& payload);
+// A reply frame (start byte 200) around `payload`; the simulated instruments use it.
+std::vector<uint8_t> BuildReplyFrame(uint8_t marker, const std::vector<uint8_t>& payload);
+
+enum class ReplyCheck { Ok, BadStart, BadMarker, TooShort, BadCount, BadChecksum };
+// Tests in the order that keeps every read inside `count` bytes: start, marker,
+// at least 5 bytes, count == L + 5 (L is used only after that), then the checksum.
+ReplyCheck CheckReplyFrame(const uint8_t* rx, size_t count, uint8_t marker);
+// True for every outcome that passed the frame tests (the checksum may still be wrong).
+inline bool FrameAcceptable(ReplyCheck c) { return c == ReplyCheck::Ok || c == ReplyCheck::BadChecksum; }
+
+// What each page of the main window polls.
+enum class PollKind : uint8_t { None, Fixed, Waveform, Harmonics };
+struct PollEntry {
+  PollKind kind;
+  uint8_t command;
+};
+
+// The two points where the programs use the link differently, plus the first-byte time-out they start with.
+struct LinkProfile {
+  uint8_t frame_marker;
+  uint16_t default_first_byte_timeout;
+  const PollEntry* poll_requests;
+  size_t poll_count;
+};
+
+namespace ampolux_link {
+constexpr uint8_t FRAME_MARKER = 2;
+constexpr uint16_t FIRST_BYTE_TIMEOUT = 1500;
+extern const PollEntry POLL_REQUESTS[10];
+}  // namespace ampolux_link
+
+namespace capriven_link {
+constexpr uint8_t FRAME_MARKER = 1;
+constexpr uint16_t FIRST_BYTE_TIMEOUT = 700;
+extern const PollEntry POLL_REQUESTS[9];
+}  // namespace capriven_link
+
+extern const LinkProfile AMPOLUX_LINK;
+extern const LinkProfile CAPRIVEN_LINK;
+
+// The poll payload of `page` into `out` (5 bytes room); its length, 0 when the page polls nothing.
+// The waveform poll asks for filtered signals only when `show_filtered` is exactly 1.
+size_t BuildPollPayload(const LinkProfile& link, uint8_t page, uint8_t show_filtered, uint8_t phase_channel, uint8_t* out);

@@ -1,0 +1,275 @@
+#include "Port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+
+#include "Clock.h"
+
+namespace {
+
+std::mutex port_mutex;
+int com_handle = -1;
+uint64_t com_generation = 0;  // changes on every open and close
+int32_t com_baud = 0;
+
+std::mutex hook_mutex;
+std::function<std::string(int)> path_resolver;
+std::function<void(PortEvent, int64_t)> trace_hook;
+
+void Trace(PortEvent e) {
+  std::function<void(PortEvent, int64_t)> hook;
+  {
+    std::lock_guard<std::mutex> lock(hook_mutex);
+    hook = trace_hook;
+  }
+  if (hook) hook(e, PerfCounter());
+}
+
+speed_t SpeedOf(int32_t baud) {
+  switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 38400: return B38400;
+    default: return B19200;
+  }
+}
+
+void CloseLocked() {
+  if (com_handle >= 0) {
+    flock(com_handle, LOCK_UN);
+    close(com_handle);
+  }
+  com_handle = -1;
+  ++com_generation;
+}
+
+bool IsPseudoTerminal(int fd) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned maj = major(st.st_rdev);
+  return maj >= 136 && maj <= 143;  // Unix98 pty slaves
+}
+
+void SetModemLines(int fd, int request, int lines) {
+  // Pseudo-terminals have no modem lines; the result is of no use either way.
+  (void)ioctl(fd, request, &lines);
+}
+
+}  // namespace
+
+int32_t EffectiveBaud(int32_t baud) {
+  switch (baud) {
+    case 1200: case 2400: case 4800: case 9600: case 19200: case 38400: return baud;
+    default: return 19200;
+  }
+}
+
+void BuildLineSettings(termios& t, int32_t baud) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARODD | CSTOPB | CRTSCTS);
+  t.c_cflag |= CS8 | PARENB | CLOCAL | CREAD;
+  t.c_cc[VMIN] = 0;   // reads return at once with what has arrived
+  t.c_cc[VTIME] = 0;
+  const speed_t speed = SpeedOf(EffectiveBaud(baud));
+  cfsetispeed(&t, speed);
+  cfsetospeed(&t, speed);
+}
+
+std::string DefaultComPortPath(int port) {
+  if (port >= 1 && port <= 32) return "/dev/ttyUSB" + std::to_string(port - 1);
+  if (port >= 33 && port <= 64) return "/dev/ttyACM" + std::to_string(port - 33);
+  if (port >= 65 && port <= 96) return "/dev/ttyS" + std::to_string(port - 65);
+  return "";
+}
+
+std::string ComPortPath(int port) {
+  std::function<std::string(int)> resolver;
+  {
+    std::lock_guard<std::mutex> lock(hook_mutex);
+    resolver = path_resolver;
+  }
+  if (resolver) {
+    std::string path = resolver(port);
+    if (!path.empty()) return path;
+  }
+  return DefaultComPortPath(port);
+}
+
+void SetComPathResolver(std::function<std::string(int)> resolver) {
+  std::lock_guard<std::mutex> lock(hook_mutex);
+  path_resolver = std::move(resolver);
+}
+
+void SetPortTraceHook(std::function<void(PortEvent, int64_t)> hook) {
+  std::lock_guard<std::mutex> lock(hook_mutex);
+  trace_hook = std::move(hook);
+}
+
+int32_t OpenComPort(int16_t port, int32_t baud) {
+  if (port < 1 || port > 256) return PORT_OUT_OF_RANGE;
+  const std::string path = ComPortPath(port);
+
+  std::lock_guard<std::mutex> lock(port_mutex);
+  // A port still open would leak and keep its lock: close it first.
+  CloseLocked();
+  if (path.empty()) return PORT_ABSENT;
+
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return PORT_ABSENT;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return PORT_ABSENT;
+  }
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) {
+    flock(fd, LOCK_UN);
+    close(fd);
+    return PORT_GET_SETTINGS;
+  }
+  BuildLineSettings(t, baud);
+  int rc = tcsetattr(fd, TCSANOW, &t);
+  if (rc != 0 && IsPseudoTerminal(fd)) {
+    // A pseudo-terminal (the simulated instrument) has no line and refuses parity once it has dropped it.
+    t.c_cflag &= ~static_cast<tcflag_t>(PARENB);
+    rc = tcsetattr(fd, TCSANOW, &t);
+  }
+  if (rc != 0) {
+    flock(fd, LOCK_UN);
+    close(fd);
+    return PORT_SET_SETTINGS;
+  }
+  // Linux raises DTR and RTS on open; the line must start in receive.
+  SetModemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
+  com_handle = fd;
+  ++com_generation;
+  com_baud = EffectiveBaud(baud);
+  return PORT_OK;
+}
+
+int32_t CloseComPort() {
+  std::lock_guard<std::mutex> lock(port_mutex);
+  if (com_handle < 0) return PORT_CLOSE_FAILED;
+  flock(com_handle, LOCK_UN);
+  const int rc = close(com_handle);
+  com_handle = -1;
+  ++com_generation;
+  return rc == 0 ? PORT_OK : PORT_CLOSE_FAILED;
+}
+
+bool ComPortIsOpen() {
+  std::lock_guard<std::mutex> lock(port_mutex);
+  return com_handle >= 0;
+}
+
+int32_t ComBaudRate() {
+  std::lock_guard<std::mutex> lock(port_mutex);
+  return com_baud;
+}
+
+void PurgeComPort() {
+  std::lock_guard<std::mutex> lock(port_mutex);
+  if (com_handle < 0) return;
+  tcflush(com_handle, TCOFLUSH);
+  tcflush(com_handle, TCIFLUSH);
+}
+
+void FlushComInput() {
+  std::lock_guard<std::mutex> lock(port_mutex);
+  if (com_handle >= 0) tcflush(com_handle, TCIFLUSH);
+}
+
+void DrainComOutput() {
+  std::lock_guard<std::mutex> lock(port_mutex);
+  if (com_handle >= 0) tcdrain(com_handle);
+}
+
+int32_t WriteComBlock(const uint8_t* bytes, int32_t count) {
+  if (count < 0) return PORT_WRITE_FAILED;
+  std::lock_guard<std::mutex> lock(port_mutex);
+  if (com_handle < 0) return PORT_WRITE_FAILED;
+  Trace(PortEvent::Write);
+  // The write gives up after 15 + 15 ms per byte, as a stuck adapter must not hang the bus thread.
+  const uint32_t start = TickNow();
+  const uint32_t limit = 15u + 15u * static_cast<uint32_t>(count);
+  int32_t done = 0;
+  while (done < count) {
+    const ssize_t n = write(com_handle, bytes + done, static_cast<size_t>(count - done));
+    if (n > 0) {
+      done += static_cast<int32_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return PORT_WRITE_FAILED;
+    const uint32_t spent = TickNow() - start;
+    if (spent >= limit) return PORT_WRITE_FAILED;
+    pollfd p{com_handle, POLLOUT, 0};
+    poll(&p, 1, static_cast<int>(limit - spent));
+  }
+  return PORT_OK;
+}
+
+int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_t>* abort) {
+  if (timeout_ms <= 0) return 0;
+  const uint32_t start = TickNow();
+  for (;;) {
+    int fd;
+    uint64_t generation;
+    {
+      std::lock_guard<std::mutex> lock(port_mutex);
+      fd = com_handle;
+      generation = com_generation;
+      if (fd >= 0) {
+        uint8_t b = 0;
+        if (read(fd, &b, 1) == 1) {
+          *place = b;
+          return 1;
+        }
+      }
+    }
+    if (abort && abort->load(std::memory_order_acquire)) return 0;
+    const uint32_t spent = TickNow() - start;
+    if (spent >= static_cast<uint32_t>(timeout_ms)) return 0;
+    // Wait in short slices without the lock, so a close from the GUI never waits long
+    // and the stop flag is seen soon.
+    const int slice = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(timeout_ms) - spent, 50u));
+    if (fd >= 0) {
+      pollfd p{fd, POLLIN, 0};
+      const int rc = poll(&p, 1, slice);
+      // A hung-up peer (a pseudo-terminal whose master is gone) reports at once: don't spin on it.
+      if (rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) usleep(static_cast<useconds_t>(slice) * 1000u);
+      std::lock_guard<std::mutex> lock(port_mutex);
+      if (generation != com_generation) continue;  // the port changed under us: read the new one
+    } else {
+      usleep(static_cast<useconds_t>(slice) * 1000u);
+    }
+  }
+}
+
+void RtsOn() {
+  {
+    std::lock_guard<std::mutex> lock(port_mutex);
+    if (com_handle >= 0) SetModemLines(com_handle, TIOCMBIS, TIOCM_RTS);
+  }
+  Trace(PortEvent::RtsOn);
+}
+
+void RtsOff() {
+  {
+    std::lock_guard<std::mutex> lock(port_mutex);
+    if (com_handle >= 0) SetModemLines(com_handle, TIOCMBIC, TIOCM_RTS);
+  }
+  Trace(PortEvent::RtsOff);
+}

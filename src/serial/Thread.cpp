@@ -1,0 +1,160 @@
+#include "Thread.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void FinishPass(ExchangeArea& a) {
+  a.raw_request_pending.store(0, std::memory_order_release);
+  a.poll_request_pending.store(0, std::memory_order_release);
+  a.NotifyPassEnd();
+}
+
+// The pause after a failed exchange; ends early when the thread is told to stop.
+void PauseMs(uint32_t ms, const std::atomic<uint8_t>& stop) {
+  const uint32_t start = TickNow();
+  while (!TickElapsed(start, ms) && !stop.load(std::memory_order_acquire)) {
+    const uint32_t left = ms - static_cast<uint32_t>(TickNow() - start);
+    SleepUntilPerf(PerfCounter() + static_cast<int64_t>(std::min<uint32_t>(left, 20u)) * 1000000LL);
+  }
+}
+
+}  // namespace
+
+void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink) {
+  // 1. Take a request.
+  if (a.raw_request_pending.load(std::memory_order_acquire)) {
+    if (a.raw_length > MAX_PAYLOAD) {
+      // Never sent; and never left looking like an answer to the poster.
+      a.reply_ok.store(0);
+      a.comm_error.store(1);
+      FinishPass(a);
+      return;
+    }
+    a.tx_length = a.raw_length;
+    std::memcpy(a.tx_buffer, a.raw_buffer, a.tx_length);
+  } else if (a.poll_request_pending.load(std::memory_order_acquire)) {
+    const size_t n = BuildPollPayload(link, a.poll_page.load(std::memory_order_relaxed),
+                                      a.show_filtered.load(std::memory_order_relaxed),
+                                      a.phase_channel.load(std::memory_order_relaxed), a.tx_buffer);
+    if (n == 0) {
+      a.poll_request_pending.store(0, std::memory_order_release);
+      a.NotifyPassEnd();
+      return;
+    }
+    a.tx_length = static_cast<uint16_t>(n);
+  } else {
+    return;
+  }
+
+  // 2. Frame it. One read of the address serves both the frame and last_address.
+  uint8_t frame[FRAME_BUFFER_SIZE];
+  const uint8_t address = a.device_address.load(std::memory_order_relaxed);
+  a.last_address.store(address);
+  const size_t frame_size = BuildRequestFrame(address, link.frame_marker, a.tx_buffer, a.tx_length, frame);
+
+  const int64_t freq = a.perf_frequency > 0 ? a.perf_frequency : PerfFrequency();
+  const int64_t byte_time = freq / 882;
+  a.byte_time.store(byte_time, std::memory_order_relaxed);
+
+  // Whatever is still waiting in the driver belongs to an earlier exchange.
+  FlushComInput();
+
+  // 3. RTS leads the first byte by one byte time.
+  RtsOn();
+  const int64_t t0 = PerfCounter();
+  SleepUntilPerf(t0 + byte_time);
+
+  // 4. Send, and hold RTS until the last byte has left the line.
+  const int64_t t1 = PerfCounter();
+  (void)WriteComBlock(frame, static_cast<int32_t>(frame_size));
+  const int64_t drain = byte_time * (a.tx_length + 6);
+  a.tx_drain_time.store(drain, std::memory_order_relaxed);
+  const int32_t baud = ComBaudRate();
+  const int64_t char_time = baud > 0 ? (11 * freq + baud - 1) / baud : 0;
+  const int64_t line_time = char_time * static_cast<int64_t>(frame_size + 1);
+  DrainComOutput();
+  SleepUntilPerf(t1 + std::max(drain, line_time));
+  RtsOff();
+  const int64_t t2 = PerfCounter();
+
+  // 5. Receive until 100 ms of silence or a full buffer.
+  a.reply_ok.store(0);
+  uint8_t rx[FRAME_BUFFER_SIZE] = {};
+  size_t count = 0;
+  const uint16_t timeout = a.first_byte_timeout.load(std::memory_order_relaxed);
+  if (ReadComByte(timeout, &rx[0], &a.thread_stop) == 1) {
+    count = 1;
+    while (count < FRAME_BUFFER_SIZE && ReadComByte(100, &rx[count], &a.thread_stop) == 1) ++count;
+  }
+  a.rx_count = static_cast<uint16_t>(count);
+
+  // 6. Validate.
+  const ReplyCheck check = CheckReplyFrame(rx, count, link.frame_marker);
+  if (FrameAcceptable(check)) {
+    std::memcpy(a.rx_buffer, rx, count);
+    if (check == ReplyCheck::Ok) {
+      a.reply_ok.store(1);
+    } else if (a.stop_on_error.load(std::memory_order_relaxed)) {
+      sink.ShowBlocking(SERIAL_ERROR_CAPTION, CHECKSUM_TEXT);
+    }
+  }
+
+  // 7. Report a failure.
+  if (a.reply_ok.load() == 0) {
+    std::memset(a.rx_buffer, 0, 300);
+    a.comm_error.store(1);
+    if (a.stop_on_error.load(std::memory_order_relaxed) && timeout > 100) {
+      char text[1000];
+      std::snprintf(text, sizeof text, BUFFER_REPORT_FORMAT, rx[0], rx[1], rx[2], static_cast<int>(count));
+      sink.ShowBlocking(SERIAL_ERROR_CAPTION, text);
+    }
+  } else {
+    a.comm_error.store(0);
+  }
+
+  // 8. Turnaround after RTS off.
+  const int64_t gap = a.turnaround_gap > 0 ? a.turnaround_gap : freq / 100;
+  SleepUntilPerf(t2 + gap);
+
+  // 9. After a failure, let the line settle and drop whatever is left.
+  if (a.reply_ok.load() == 0 && timeout > 100) {
+    PauseMs(1000, a.thread_stop);
+    PurgeComPort();
+  }
+
+  // 10.
+  FinishPass(a);
+}
+
+void NameThread() { pthread_setname_np(pthread_self(), "TRD_comunica"); }
+
+TFPthread::TFPthread(ExchangeArea& area, const LinkProfile& link, LinkErrorSink* sink)
+    : area_(area), link_(link), sink_(sink ? *sink : area.error_boxes) {
+  thread_ = std::thread([this] { Execute(); });
+}
+
+TFPthread::~TFPthread() { Stop(); }
+
+void TFPthread::Stop() {
+  area_.RequestStop();
+  sink_.Cancel();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TFPthread::Execute() {
+  NameThread();
+  while (area_.thread_stop.load(std::memory_order_acquire) == 0) {
+    // Sleep while idle instead of spinning; read the signal before the flags so no post is missed.
+    const uint32_t seen = area_.work_signal.load(std::memory_order_acquire);
+    if (area_.Idle()) {
+      area_.work_signal.wait(seen, std::memory_order_acquire);
+      continue;
+    }
+    ExchangeOnce(area_, link_, sink_);
+  }
+}

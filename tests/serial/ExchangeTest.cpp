@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "SimInstrument.h"
+#include "Thread.h"
+
+namespace {
+
+class RecordingSink : public LinkErrorSink {
+ public:
+  void ShowBlocking(const std::string& caption, const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    boxes.push_back(caption + "|" + text);
+  }
+  std::vector<std::string> Boxes() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return boxes;
+  }
+  std::mutex mutex;
+  std::vector<std::string> boxes;
+};
+
+uint32_t Millis() {
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+class Exchange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.Start());
+    SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string("/nonexistent"); });
+    ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
+    area.InitTiming();
+    area.device_address = 1;
+    area.first_byte_timeout = 150;
+    // Command 7 answers with a running number, so each reply can be told apart.
+    sim.SetHandler(7, [this](uint8_t, const std::vector<uint8_t>&) {
+      return std::vector<uint8_t>{7, static_cast<uint8_t>(++replies)};
+    });
+  }
+  void TearDown() override {
+    CloseComPort();
+    SetComPathResolver(nullptr);
+    SetPortTraceHook(nullptr);
+  }
+  // One raw request served by one pass on this thread.
+  void Exchange1(std::vector<uint8_t> payload) {
+    ASSERT_TRUE(area.PostRaw(payload.data(), payload.size()));
+    ExchangeOnce(area, AMPOLUX_LINK, sink);
+    EXPECT_TRUE(area.Idle());
+  }
+
+  SimInstrument sim{2, {1, 4}};
+  ExchangeArea area;
+  RecordingSink sink;
+  std::atomic<int> replies{0};
+};
+
+}  // namespace
+
+TEST_F(Exchange, GoodReply) {
+  area.device_address = 4;
+  Exchange1({5, 2});
+  EXPECT_EQ(area.reply_ok, 1);
+  EXPECT_EQ(area.comm_error, 0);
+  EXPECT_EQ(area.rx_count, 8);
+  EXPECT_EQ(area.last_address, 4);
+  EXPECT_EQ(std::vector<uint8_t>(area.rx_buffer, area.rx_buffer + 8), BuildReplyFrame(2, {5, 3, 4}));
+  ASSERT_EQ(sim.FrameCount(), 1u);
+  EXPECT_EQ(sim.Frames()[0].address, 4);
+  EXPECT_EQ(sim.Frames()[0].marker, 2);
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST_F(Exchange, SilenceClearsTheBufferReportsAndPauses) {
+  area.stop_on_error = 1;
+  area.device_address = 9;  // nobody there
+  std::memset(area.rx_buffer, 0xAA, sizeof area.rx_buffer);
+  const uint32_t t = Millis();
+  Exchange1({5, 2});
+  const uint32_t spent = Millis() - t;
+  EXPECT_EQ(area.reply_ok, 0);
+  EXPECT_EQ(area.comm_error, 1);
+  EXPECT_EQ(area.rx_count, 0);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(area.rx_buffer[i], 0) << i;
+  EXPECT_EQ(area.rx_buffer[300], 0xAA);
+  EXPECT_EQ(sink.Boxes(), (std::vector<std::string>{"Errore seriale|Buffer: 0,0,0  cont:0"}));
+  EXPECT_GE(spent, 150u + 1000u);  // the time-out, then the pause
+  EXPECT_LT(spent, 2000u);
+}
+
+TEST_F(Exchange, BadChecksumShowsBothBoxesOrOnlyOneWhenProbing) {
+  area.stop_on_error = 1;
+  sim.InjectFault(SimFault::BadChecksum, 2);
+  Exchange1({5, 2});
+  EXPECT_EQ(area.reply_ok, 0);
+  EXPECT_EQ(area.comm_error, 1);
+  EXPECT_EQ(area.rx_count, 8);
+  EXPECT_EQ(sink.Boxes(), (std::vector<std::string>{"Errore seriale|CHECKSUM", "Errore seriale|Buffer: 200,2,3  cont:8"}));
+
+  // A fast probe (time-out 100): the checksum box only, and no pause.
+  sink.boxes.clear();
+  area.first_byte_timeout = 100;
+  const uint32_t t = Millis();
+  Exchange1({5, 2});
+  EXPECT_LT(Millis() - t, 600u);
+  EXPECT_EQ(sink.Boxes(), (std::vector<std::string>{"Errore seriale|CHECKSUM"}));
+}
+
+TEST_F(Exchange, MalformedRepliesAreRejectedAndDoNotSpoilTheNext) {
+  area.first_byte_timeout = 100;
+  const SimFault faults[] = {SimFault::WrongMarker, SimFault::ShortReply, SimFault::LongReply,
+                             SimFault::StrayByte,   SimFault::SplitReply, SimFault::Garbage};
+  for (SimFault f : faults) {
+    sim.InjectFault(f);
+    Exchange1({7, 2});
+    EXPECT_EQ(area.reply_ok, 0) << int(f);
+    EXPECT_EQ(area.comm_error, 1) << int(f);
+    // Whatever the fault left behind must not be taken for the next answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Exchange1({7, 2});
+    EXPECT_EQ(area.reply_ok, 1) << int(f);
+    EXPECT_EQ(area.rx_buffer[4], replies.load()) << int(f);
+  }
+}
+
+TEST_F(Exchange, LateReplyIsNotCreditedToTheNextRequest) {
+  area.first_byte_timeout = 100;  // a probe: no purge after the failure
+  sim.SetLateMs(250);
+  sim.InjectFault(SimFault::LateReply);
+  Exchange1({7, 2});
+  EXPECT_EQ(area.reply_ok, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the late reply is now waiting in the driver
+  Exchange1({7, 2});
+  EXPECT_EQ(area.reply_ok, 1);
+  EXPECT_EQ(area.rx_buffer[4], 2);  // the second answer, not the late first one
+}
+
+TEST_F(Exchange, OversizedRawRequestIsRefused) {
+  std::vector<uint8_t> big(996, 1);
+  EXPECT_FALSE(area.PostRaw(big.data(), big.size()));
+  EXPECT_TRUE(area.Idle());
+  // One that reaches the thread anyway fails cleanly and sends nothing.
+  area.reply_ok = 1;
+  area.raw_length = 996;
+  area.raw_request_pending = 1;
+  ExchangeOnce(area, AMPOLUX_LINK, sink);
+  EXPECT_TRUE(area.Idle());
+  EXPECT_EQ(area.reply_ok, 0);
+  EXPECT_EQ(area.comm_error, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(sim.BytesSeen(), 0u);
+}
+
+TEST_F(Exchange, PagesWithoutPollAndBothFlags) {
+  // Page 3 polls nothing: the flag falls, nothing is sent, nothing else changes.
+  Exchange1({5, 2});
+  const std::vector<uint8_t> before(area.rx_buffer, area.rx_buffer + 8);
+  const size_t seen = sim.BytesSeen();
+  area.poll_page = 3;
+  area.RaisePoll();
+  ExchangeOnce(area, AMPOLUX_LINK, sink);
+  EXPECT_TRUE(area.Idle());
+  EXPECT_EQ(area.reply_ok, 1);
+  EXPECT_EQ(std::vector<uint8_t>(area.rx_buffer, area.rx_buffer + 8), before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(sim.BytesSeen(), seen);
+
+  // Both flags: the raw request is served, both fall, one frame only.
+  sim.ClearFrames();
+  area.poll_page = 0;
+  area.poll_request_pending = 1;
+  Exchange1({5, 2});
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(sim.FrameCount(), 1u);
+  EXPECT_EQ(sim.Frames()[0].payload, (std::vector<uint8_t>{5, 2}));
+}
+
+TEST_F(Exchange, RtsLeadsAndHoldsUntilTheLastByteHasLeft) {
+  std::mutex m;
+  std::vector<std::pair<PortEvent, int64_t>> events;
+  SetPortTraceHook([&](PortEvent e, int64_t t) {
+    std::lock_guard<std::mutex> lock(m);
+    events.emplace_back(e, t);
+  });
+  for (size_t length : {size_t(2), size_t(500)}) {
+    events.clear();
+    std::vector<uint8_t> payload(length, 0x33);
+    payload[0] = 99;  // nobody answers it
+    area.first_byte_timeout = 20;
+    Exchange1(payload);
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events[0].first, PortEvent::RtsOn);
+    ASSERT_EQ(events[1].first, PortEvent::Write);
+    ASSERT_EQ(events[2].first, PortEvent::RtsOff);
+    const int64_t byte_time = 1000000000LL / 882;
+    EXPECT_GE(events[1].second - events[0].second, byte_time);
+    const int64_t hold = events[2].second - events[1].second;
+    EXPECT_GE(hold, byte_time * static_cast<int64_t>(length + 6));
+    // The whole frame at 11 bits a character must have left before RTS drops.
+    EXPECT_GE(hold, static_cast<int64_t>(length + 5) * 11 * 1000000000LL / 9600) << length;
+    EXPECT_LT(hold, static_cast<int64_t>(length + 5) * 11 * 1000000000LL / 9600 + 20000000LL) << length;
+  }
+}
+
+TEST(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {
+  SimInstrument sim(2, {1});
+  ASSERT_TRUE(sim.Start());
+  SetComPathResolver([&](int) { return sim.PortPath(); });
+  ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
+  ExchangeArea area;
+  area.InitTiming();
+  area.thread_stop = 1;
+  area.RaisePoll();
+  { TFPthread thread(area, AMPOLUX_LINK); }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(sim.BytesSeen(), 0u);
+  CloseComPort();
+  SetComPathResolver(nullptr);
+}
+
+TEST(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) {
+  SimInstrument sim(2, {1});
+  ASSERT_TRUE(sim.Start());
+  sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(60, 10); });
+  SetComPathResolver([&](int) { return sim.PortPath(); });
+  ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
+  ExchangeArea area;
+  area.InitTiming();
+  area.first_byte_timeout = 150;
+  auto thread = std::make_unique<TFPthread>(area, AMPOLUX_LINK);
+  BusWaiter waiter(area);
+  std::vector<std::string> shown;
+  waiter.SetPresenter([&](const ErrorBox& b) { shown.push_back(b.caption + "|" + b.text); });
+
+  // A periodic poll of the Status page.
+  area.poll_page = 0;
+  area.RaisePoll();
+  waiter.WaitIdle();
+  EXPECT_EQ(area.reply_ok, 1);
+  EXPECT_EQ(area.rx_count, 65);
+  EXPECT_EQ(area.rx_buffer[3], 10);
+
+  // The GUI is waiting in a handshake when the thread raises a box: it is shown from the wait.
+  area.stop_on_error = 1;
+  area.device_address = 9;
+  const uint8_t identify[] = {5, 2};
+  ASSERT_TRUE(PostRawRequest(area, waiter, identify, 2, -1, true));
+  EXPECT_EQ(area.reply_ok, 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Errore seriale|Buffer: 0,0,0  cont:0"}));
+
+  // Shut-down while a box waits for an answer nobody gives: it still returns.
+  ASSERT_TRUE(area.PostRaw(identify, 2));
+  for (int i = 0; i < 200 && !area.error_boxes.Pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(area.error_boxes.Pending());
+  const uint32_t t = Millis();
+  thread.reset();
+  EXPECT_LT(Millis() - t, 500u);
+  CloseComPort();
+  SetComPathResolver(nullptr);
+}

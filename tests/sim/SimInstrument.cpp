@@ -1,0 +1,233 @@
+#include "SimInstrument.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "Frames.h"
+
+namespace {
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+}  // namespace
+
+std::optional<std::vector<uint8_t>> SimModel::Answer(uint8_t address, const std::vector<uint8_t>& request) {
+  if (request.empty()) return std::nullopt;
+  if (request[0] == 5) return std::vector<uint8_t>{5, 3, address};  // identify
+  if (request.size() >= 3 && request[1] == 0) {
+    // A write: echo command, operation + 1, index, status 0 (accepted).
+    return std::vector<uint8_t>{request[0], 1, request[2], 0};
+  }
+  return std::nullopt;
+}
+
+SimInstrument::SimInstrument(uint8_t marker, std::vector<uint8_t> addresses, std::shared_ptr<SimModel> model)
+    : marker_(marker), model_(model ? std::move(model) : std::make_shared<SimModel>()), addresses_(std::move(addresses)) {}
+
+SimInstrument::~SimInstrument() { Stop(); }
+
+bool SimInstrument::Start() {
+  char name[256] = {};
+  if (openpty(&master_fd_, &slave_fd_, name, nullptr, nullptr) != 0) return false;
+  // Keep our own slave descriptor open so the master never sees a hang-up while the
+  // program closes and reopens the port. Start raw, as the program will set it.
+  termios t{};
+  tcgetattr(slave_fd_, &t);
+  cfmakeraw(&t);
+  tcsetattr(slave_fd_, TCSANOW, &t);
+  fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+  port_path_ = name;
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void SimInstrument::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (master_fd_ >= 0) close(master_fd_);
+  if (slave_fd_ >= 0) close(slave_fd_);
+  master_fd_ = slave_fd_ = -1;
+}
+
+void SimInstrument::SetAddresses(std::vector<uint8_t> addresses) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  addresses_ = std::move(addresses);
+}
+
+void SimInstrument::InjectFault(SimFault fault, int count) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (count < 0) {
+    persistent_fault_ = fault;
+    return;
+  }
+  for (int i = 0; i < count; ++i) faults_.push_back(fault);
+}
+
+void SimInstrument::ClearFaults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_.clear();
+  persistent_fault_ = SimFault::None;
+}
+
+SimFault SimInstrument::TakeFault() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!faults_.empty()) {
+    SimFault f = faults_.front();
+    faults_.pop_front();
+    return f;
+  }
+  return persistent_fault_;
+}
+
+void SimInstrument::SetHandler(uint8_t command, std::function<std::optional<std::vector<uint8_t>>(uint8_t, const std::vector<uint8_t>&)> h) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_[command] = std::move(h);
+}
+
+std::vector<SimFrame> SimInstrument::Frames() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return frames_;
+}
+
+size_t SimInstrument::FrameCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return frames_.size();
+}
+
+void SimInstrument::ClearFrames() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  frames_.clear();
+}
+
+bool SimInstrument::WaitFrames(size_t n, int ms) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (FrameCount() >= n) return true;
+    SleepMs(2);
+  }
+  return FrameCount() >= n;
+}
+
+void SimInstrument::SendRaw(const std::vector<uint8_t>& bytes) { WriteAll(bytes.data(), bytes.size()); }
+
+void SimInstrument::WriteAll(const uint8_t* p, size_t n) {
+  std::lock_guard<std::mutex> lock(write_mutex_);
+  size_t done = 0;
+  while (done < n && master_fd_ >= 0) {
+    const ssize_t w = write(master_fd_, p + done, n - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+    } else {
+      pollfd pf{master_fd_, POLLOUT, 0};
+      poll(&pf, 1, 10);
+    }
+  }
+}
+
+void SimInstrument::Run() {
+  std::vector<uint8_t> pending;
+  auto last_byte = std::chrono::steady_clock::now();
+  while (!stop_) {
+    pollfd pf{master_fd_, POLLIN, 0};
+    const int rc = poll(&pf, 1, 20);
+    if (rc > 0 && (pf.revents & POLLIN)) {
+      uint8_t buf[1024];
+      const ssize_t n = read(master_fd_, buf, sizeof buf);
+      if (n > 0) {
+        pending.insert(pending.end(), buf, buf + n);
+        bytes_seen_ += static_cast<size_t>(n);
+        last_byte = std::chrono::steady_clock::now();
+      }
+    } else if (rc > 0) {
+      SleepMs(5);  // hang-up while no one has the port open
+    }
+    // A frame that stalls is dropped: the next request starts clean.
+    if (!pending.empty() && std::chrono::steady_clock::now() - last_byte > std::chrono::milliseconds(200)) pending.clear();
+    // Take every complete frame; drop bytes that cannot start one.
+    while (pending.size() >= 5) {
+      const size_t length = static_cast<size_t>(pending[2]) + 256u * static_cast<size_t>(pending[1] >> 4);
+      if (length > MAX_PAYLOAD) {
+        pending.erase(pending.begin());
+        continue;
+      }
+      if (pending.size() < length + 5) break;
+      const uint16_t sum = FrameChecksum(pending[2], pending.data() + 3, length);
+      const uint16_t sent = static_cast<uint16_t>(pending[length + 3] | (pending[length + 4] << 8));
+      if (sum != sent) {
+        pending.erase(pending.begin());
+        continue;
+      }
+      SimFrame f{pending[0], static_cast<uint8_t>(pending[1] & 0x0F),
+                 std::vector<uint8_t>(pending.begin() + 3, pending.begin() + 3 + static_cast<long>(length))};
+      pending.erase(pending.begin(), pending.begin() + static_cast<long>(length + 5));
+      HandleFrame(f);
+    }
+  }
+}
+
+void SimInstrument::HandleFrame(const SimFrame& f) {
+  std::function<std::optional<std::vector<uint8_t>>(uint8_t, const std::vector<uint8_t>&)> handler;
+  bool mine = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_.push_back(f);
+    mine = std::find(addresses_.begin(), addresses_.end(), f.address) != addresses_.end();
+    if (!f.payload.empty()) {
+      auto it = handlers_.find(f.payload[0]);
+      if (it != handlers_.end()) handler = it->second;
+    }
+  }
+  if (!mine || f.marker != marker_) return;
+  std::optional<std::vector<uint8_t>> payload = handler ? handler(f.address, f.payload) : model_->Answer(f.address, f.payload);
+  if (!payload) return;
+
+  const SimFault fault = TakeFault();
+  std::vector<uint8_t> reply = BuildReplyFrame(marker_, *payload);
+  SleepMs(reply_delay_ms_);
+  switch (fault) {
+    case SimFault::None:
+      break;
+    case SimFault::Silence:
+      return;
+    case SimFault::BadChecksum:
+      reply[reply.size() - 2] = static_cast<uint8_t>(reply[reply.size() - 2] + 1);
+      break;
+    case SimFault::WrongMarker:
+      reply[1] = static_cast<uint8_t>((reply[1] & 0xF0) | (marker_ == 1 ? 2 : 1));
+      break;
+    case SimFault::ShortReply:
+      reply.pop_back();
+      break;
+    case SimFault::LongReply:
+      reply.push_back(0x55);
+      break;
+    case SimFault::StrayByte:
+      WriteAll(reply.data(), reply.size());
+      SleepMs(20);
+      reply = {0x55};
+      break;
+    case SimFault::SplitReply: {
+      const size_t half = reply.size() / 2;
+      WriteAll(reply.data(), half);
+      SleepMs(250);
+      reply.erase(reply.begin(), reply.begin() + static_cast<long>(half));
+      break;
+    }
+    case SimFault::LateReply:
+      SleepMs(late_ms_);
+      break;
+    case SimFault::Garbage: {
+      std::mt19937 rng(12345);
+      reply.assign(9, 0);
+      for (auto& b : reply) b = static_cast<uint8_t>(rng());
+      break;
+    }
+  }
+  if (!stop_) WriteAll(reply.data(), reply.size());
+}

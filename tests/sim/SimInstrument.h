@@ -1,0 +1,98 @@
+#pragma once
+// A simulated instrument on a pseudo-terminal: it speaks the device side of the
+// bus protocol for one or more RS-485 addresses, with faults on demand.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What an instrument answers: the reply payload for a request payload, or nothing.
+class SimModel {
+ public:
+  virtual ~SimModel() = default;
+  virtual std::optional<std::vector<uint8_t>> Answer(uint8_t address, const std::vector<uint8_t>& request);
+};
+
+enum class SimFault {
+  None,
+  Silence,      // no reply at all
+  BadChecksum,  // checksum low byte off by one
+  WrongMarker,  // the other program's marker
+  ShortReply,   // last byte missing
+  LongReply,    // one byte too many
+  StrayByte,    // a valid reply, then one stray byte 20 ms later
+  SplitReply,   // a gap longer than 100 ms in the middle of the reply
+  LateReply,    // the reply comes after late_ms
+  Garbage,      // random bytes instead of a reply
+};
+
+struct SimFrame {
+  uint8_t address;
+  uint8_t marker;
+  std::vector<uint8_t> payload;
+};
+
+class SimInstrument {
+ public:
+  // marker 2 answers as a meter, 1 as a power-factor controller.
+  SimInstrument(uint8_t marker, std::vector<uint8_t> addresses, std::shared_ptr<SimModel> model = nullptr);
+  ~SimInstrument();
+  SimInstrument(const SimInstrument&) = delete;
+  SimInstrument& operator=(const SimInstrument&) = delete;
+
+  // Opens the pseudo-terminal and starts answering. False when no pty could be had.
+  bool Start();
+  void Stop();
+  const std::string& PortPath() const { return port_path_; }
+
+  void SetAddresses(std::vector<uint8_t> addresses);
+  // Applies to the next `count` replies; count < 0 keeps the fault until cleared.
+  void InjectFault(SimFault fault, int count = 1);
+  void ClearFaults();
+  void SetLateMs(int ms) { late_ms_ = ms; }
+  // Time between the end of a request and the reply (a real instrument's turnaround).
+  void SetReplyDelayMs(int ms) { reply_delay_ms_ = ms; }
+  // Replaces the model's answer for one command (tests).
+  void SetHandler(uint8_t command, std::function<std::optional<std::vector<uint8_t>>(uint8_t, const std::vector<uint8_t>&)> h);
+
+  // Bytes written straight onto the line, unasked.
+  void SendRaw(const std::vector<uint8_t>& bytes);
+  std::vector<SimFrame> Frames() const;
+  size_t FrameCount() const;
+  size_t BytesSeen() const { return bytes_seen_.load(); }
+  void ClearFrames();
+  // Waits up to `ms` for at least `n` frames.
+  bool WaitFrames(size_t n, int ms) const;
+
+ private:
+  void Run();
+  void HandleFrame(const SimFrame& f);
+  void WriteAll(const uint8_t* p, size_t n);
+  SimFault TakeFault();
+
+  uint8_t marker_;
+  std::shared_ptr<SimModel> model_;
+  int master_fd_ = -1;
+  int slave_fd_ = -1;
+  std::string port_path_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> late_ms_{2500};
+  std::atomic<int> reply_delay_ms_{5};
+  std::atomic<size_t> bytes_seen_{0};
+
+  mutable std::mutex mutex_;
+  std::vector<uint8_t> addresses_;
+  std::deque<SimFault> faults_;
+  SimFault persistent_fault_ = SimFault::None;
+  std::map<uint8_t, std::function<std::optional<std::vector<uint8_t>>(uint8_t, const std::vector<uint8_t>&)>> handlers_;
+  std::vector<SimFrame> frames_;
+  std::mutex write_mutex_;
+};

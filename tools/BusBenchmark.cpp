@@ -1,0 +1,65 @@
+// Measures the CPU the exchange thread costs: 10 s of continuous polling of the
+// simulated meter, then 10 s idle, each reported as CPU seconds per wall second.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "SimInstrument.h"
+#include "SimModels.h"
+#include "Thread.h"
+
+namespace {
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  SimInstrument sim(2, {1}, MakeSimModel(true));
+  if (!sim.Start()) return 1;
+  SetComPathResolver([&](int port) { return port == 1 ? sim.PortPath() : std::string(); });
+  if (OpenComPort(1, 9600) != 0) {
+    std::fprintf(stderr, "cannot open %s\n", sim.PortPath().c_str());
+    return 1;
+  }
+  ExchangeArea area;
+  area.InitTiming();
+  area.first_byte_timeout = 1500;
+  area.poll_page = 0;
+  // The simulator thread shares the process: its own cost is included.
+  sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(200, 1); });
+  TFPthread thread(area, AMPOLUX_LINK);
+  BusWaiter waiter(area);
+
+  double c0 = ProcessCpuSeconds(), w0 = Now();
+  unsigned polls = 0, good = 0;
+  while (Now() - w0 < seconds) {
+    waiter.WaitIdle();
+    if (area.reply_ok.load()) ++good;
+    area.RaisePoll();
+    ++polls;
+  }
+  waiter.WaitIdle();
+  double c1 = ProcessCpuSeconds(), w1 = Now();
+  std::printf("polling: %u polls (%u good replies), %.4f s CPU per s\n", polls, good, (c1 - c0) / (w1 - w0));
+
+  c0 = ProcessCpuSeconds();
+  w0 = Now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  c1 = ProcessCpuSeconds();
+  w1 = Now();
+  std::printf("idle:    %.4f s CPU per s\n", (c1 - c0) / (w1 - w0));
+  thread.Stop();
+  CloseComPort();
+  return 0;
+}
