@@ -24,7 +24,8 @@ void Usage() {
                "  --meter        answer as an energy meter (default)\n"
                "  --controller   answer as a power-factor controller\n"
                "  --address N    RS-485 address to answer (1..255; repeatable; default 1)\n"
-               "  --link PATH    also make PATH a symbolic link to the device\n");
+               "  --link PATH    also make PATH a symbolic link to the device\n"
+               "  --set KEY=VALUE  a setting of the instrument model (repeatable)\n");
 }
 }  // namespace
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   bool meter = true;
   std::vector<uint8_t> addresses;
   std::string link;
+  std::vector<std::string> settings;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--meter") {
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       addresses.push_back(static_cast<uint8_t>(n));
+    } else if (a == "--set" && i + 1 < argc) {
+      settings.push_back(argv[++i]);
     } else if (a == "--link" && i + 1 < argc) {
       link = argv[++i];
     } else {
@@ -54,7 +58,15 @@ int main(int argc, char** argv) {
   }
   if (addresses.empty()) addresses.push_back(1);
 
-  SimInstrument sim(meter ? 2 : 1, addresses, MakeSimModel(meter));
+  std::shared_ptr<SimModel> model = MakeSimModel(meter);
+  for (const std::string& s : settings) {
+    const size_t eq = s.find('=');
+    if (eq == std::string::npos || !SetSimOption(*model, s.substr(0, eq), s.substr(eq + 1))) {
+      std::fprintf(stderr, "instrument-sim: unknown setting '%s'\n", s.c_str());
+      return 2;
+    }
+  }
+  SimInstrument sim(meter ? 2 : 1, addresses, model);
   if (!sim.Start()) {
     std::fprintf(stderr, "instrument-sim: no pseudo-terminal available\n");
     return 1;

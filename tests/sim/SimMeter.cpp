@@ -1,0 +1,24 @@
+#include "SimMeter.h"
+
+std::optional<std::vector<uint8_t>> SimMeterModel::Answer(uint8_t address, const std::vector<uint8_t>& request) {
+  if (request.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::optional<std::vector<uint8_t>> reply;
+  switch (request[0]) {
+    case 10: reply = live.Answer(address, request); break;
+    case 20:
+    case 30:
+    case 40: reply = params.Answer(address, request); break;
+    case 200:
+    case 230:
+    case 235: reply = signals.Answer(address, request); break;
+    default: break;
+  }
+  if (reply) return reply;
+  return SimModel::Answer(address, request);
+}
+
+bool SimMeterModel::SetOption(const std::string& key, const std::string& value) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return live.SetOption(key, value) || params.SetOption(key, value) || signals.SetOption(key, value);
+}
