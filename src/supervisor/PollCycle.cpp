@@ -1,25 +1,25 @@
 #include "PollCycle.h"
 
-void PollCycle::Tick(const PollInputs& in, const PollActions& act) {
+void PollTick(ExchangeArea& area, uint8_t& poll_state, const PollInputs& in, const PollActions& act) {
   if (!in.port_open) {
     if (act.port_closed) act.port_closed();
     return;
   }
   switch (poll_state) {
     case 0:
-      area_.show_filtered.store(in.show_filtered ? 1 : 0, std::memory_order_relaxed);
-      area_.stop_on_error.store(in.stop_on_error ? 1 : 0, std::memory_order_relaxed);
+      area.show_filtered.store(in.show_filtered ? 1 : 0, std::memory_order_relaxed);
+      area.stop_on_error.store(in.stop_on_error ? 1 : 0, std::memory_order_relaxed);
       // Blank first: clearing resets last_address, which must happen before the
       // exchange thread takes the new poll and sets it again.
-      if (area_.comm_error.load() != 0 && act.comm_failed) act.comm_failed();
-      if (area_.Idle()) {
-        area_.RaisePoll();
+      if (area.comm_error.load() != 0 && act.comm_failed) act.comm_failed();
+      if (area.Idle()) {
+        area.RaisePoll();
         poll_state = 1;
-        if (act.posted) act.posted(area_.device_address.load(std::memory_order_relaxed));
+        if (act.posted) act.posted(area.device_address.load(std::memory_order_relaxed));
       }
       break;
     case 1:
-      if (area_.Idle()) {
+      if (area.Idle()) {
         poll_state = 0;
         if (act.answered) act.answered();
       }

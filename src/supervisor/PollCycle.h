@@ -21,17 +21,10 @@ struct PollInputs {
   bool stop_on_error = false;  // "Stop seriale su errore"
 };
 
-// One page poll in flight at a time: state 0 posts when the bus is free,
-// state 1 decodes once the exchange thread is done with it.
-class PollCycle {
- public:
-  explicit PollCycle(ExchangeArea& area) : area_(area) {}
-  void Tick(const PollInputs& in, const PollActions& act);
-  uint8_t poll_state = 0;
-
- private:
-  ExchangeArea& area_;
-};
+// One tick of the page poll, which keeps one poll in flight at a time:
+// `poll_state` 0 posts when the bus is free, 1 decodes once the exchange thread
+// is done with it; any other value counts as 0.
+void PollTick(ExchangeArea& area, uint8_t& poll_state, const PollInputs& in, const PollActions& act);
 
 // A decoder chosen by the command echo of a reply.
 struct ReplyDecoder {

@@ -57,7 +57,7 @@ class PollCycleBus : public SimBus {
   // Ticks every few ms (instead of 100) until `done`.
   bool TickUntil(const std::function<bool()>& done, int ms = 3000) {
     return PumpUntil([&] {
-      cycle.Tick(inputs, actions);
+      Tick(inputs, actions);
       return done();
     }, ms);
   }
@@ -72,7 +72,8 @@ class PollCycleBus : public SimBus {
                                                           {20, [this] { echoes.push_back(20); }}}));
     };
   }
-  PollCycle cycle{area};
+  void Tick(const PollInputs& in, const PollActions& act) { PollTick(area, poll_state, in, act); }
+  uint8_t poll_state = 0;
   PollInputs inputs{true, false, false};
   PollActions actions;
   int port_closed = 0, comm_failed = 0, answered = 0;
@@ -84,11 +85,11 @@ class PollCycleBus : public SimBus {
 
 TEST_F(PollCycleBus, PostsThenDecodesThePagesRequest) {
   // First tick posts and names the address; the next ticks wait, then decode.
-  cycle.Tick(inputs, actions);
-  EXPECT_EQ(cycle.poll_state, 1);
+  Tick(inputs, actions);
+  EXPECT_EQ(poll_state, 1);
   EXPECT_EQ(posted, std::vector<uint8_t>{1});
   ASSERT_TRUE(TickUntil([&] { return answered == 1; }));
-  EXPECT_EQ(cycle.poll_state, 0);
+  EXPECT_EQ(poll_state, 0);
   EXPECT_EQ(echoes, std::vector<uint8_t>{10});
   ASSERT_EQ(sim.Frames().at(0).payload, (std::vector<uint8_t>{10, 2}));
 
@@ -100,7 +101,7 @@ TEST_F(PollCycleBus, PostsThenDecodesThePagesRequest) {
 
   // The copies of the two check boxes go out with each post.
   inputs.show_filtered = inputs.stop_on_error = true;
-  cycle.Tick(inputs, actions);
+  Tick(inputs, actions);
   EXPECT_EQ(area.show_filtered, 1);
   EXPECT_EQ(area.stop_on_error, 1);
 }
@@ -115,13 +116,13 @@ TEST_F(PollCycleBus, SilenceReportsOnEveryPostingTickUntilAReplyComes) {
   ASSERT_TRUE(TickUntil([&] { return !echoes.empty(); }, 6000));
   // One more report at most: the tick that posted the first good poll.
   EXPECT_LE(comm_failed, failures + 1);
-  cycle.Tick(inputs, actions);
-  cycle.Tick(inputs, actions);
+  Tick(inputs, actions);
+  Tick(inputs, actions);
   EXPECT_LE(comm_failed, failures + 1);
 }
 
 TEST_F(PollCycleBus, ReplyOfAnAddressLeftMidPollIsDropped) {
-  cycle.Tick(inputs, actions);
+  Tick(inputs, actions);
   ASSERT_TRUE(sim.WaitFrames(1, 2000));
   area.device_address = 3;  // a device button, while the poll of address 1 is out
   area.last_address = 0;
@@ -133,40 +134,41 @@ TEST_F(PollCycleBus, ReplyOfAnAddressLeftMidPollIsDropped) {
 
 TEST(PollCycle, ClosedPortOrBusyBusPostsNothing) {
   ExchangeArea area;
-  PollCycle cycle(area);
+  uint8_t poll_state = 0;
+  auto Tick = [&](const PollInputs& in, const PollActions& act) { PollTick(area, poll_state, in, act); };
   int closed = 0;
   std::vector<uint8_t> posted;
   PollActions actions;
   actions.port_closed = [&] { ++closed; };
   actions.posted = [&](uint8_t a) { posted.push_back(a); };
-  for (int i = 0; i < 3; ++i) cycle.Tick({false, false, false}, actions);
+  for (int i = 0; i < 3; ++i) Tick({false, false, false}, actions);
   EXPECT_EQ(closed, 3);
   EXPECT_TRUE(posted.empty());
   EXPECT_EQ(area.poll_request_pending, 0);
 
   // A raw request in flight keeps state 0 until the bus is free.
   area.raw_request_pending = 1;
-  cycle.Tick({true, false, false}, actions);
-  EXPECT_EQ(cycle.poll_state, 0);
+  Tick({true, false, false}, actions);
+  EXPECT_EQ(poll_state, 0);
   EXPECT_EQ(area.poll_request_pending, 0);
   area.raw_request_pending = 0;
 
   // Any state but 0 and 1 falls back to 0 without posting.
-  cycle.poll_state = 7;
-  cycle.Tick({true, false, false}, actions);
-  EXPECT_EQ(cycle.poll_state, 0);
+  poll_state = 7;
+  Tick({true, false, false}, actions);
+  EXPECT_EQ(poll_state, 0);
   EXPECT_TRUE(posted.empty());
 
   // While the poll is out, state 1 does not decode.
-  cycle.Tick({true, false, false}, actions);
+  Tick({true, false, false}, actions);
   EXPECT_EQ(posted, std::vector<uint8_t>{1});
   int answered = 0;
   actions.answered = [&] { ++answered; };
-  cycle.Tick({true, false, false}, actions);
+  Tick({true, false, false}, actions);
   EXPECT_EQ(answered, 0);
-  EXPECT_EQ(cycle.poll_state, 1);
+  EXPECT_EQ(poll_state, 1);
   area.poll_request_pending = 0;
-  cycle.Tick({true, false, false}, actions);
+  Tick({true, false, false}, actions);
   EXPECT_EQ(answered, 1);
-  EXPECT_EQ(cycle.poll_state, 0);
+  EXPECT_EQ(poll_state, 0);
 }
