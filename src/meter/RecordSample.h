@@ -36,3 +36,6 @@ struct srecdata {
 
 // The recorder starts every tick from an empty record.
 inline void ClearRecordSample(srecdata& r) { r = srecdata{}; }
+
+// The program's one record, filled by the decoders and written by the recorder.
+extern srecdata record_sample;

@@ -33,7 +33,11 @@ void Canvas::SetFont(const QFont& font, QColor color) {
 
 void Canvas::FillRect(int left, int top, int right, int bottom, QColor color) {
   if (right <= left || bottom <= top) return;
+  // Replaces what was there, so a transparent fill clears an image with an alpha channel.
+  const QPainter::CompositionMode mode = painter_.compositionMode();
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
   painter_.fillRect(QRect(left, top, right - left, bottom - top), color);
+  painter_.setCompositionMode(mode);
 }
 
 // A 1-pixel outline of QRectF(l, t, w, h) without antialiasing covers columns l..l+w; one

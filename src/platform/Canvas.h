@@ -23,7 +23,7 @@ class Canvas {
   void ClearBrush();            // outlines only
   void SetFont(const QFont& font, QColor color);
 
-  // Fills the box with `color`, no outline.
+  // Fills the box with `color` (replacing what was there), no outline.
   void FillRect(int left, int top, int right, int bottom, QColor color);
   // Outline with the pen, inside with the brush; the shape fits in the box.
   void Rectangle(int left, int top, int right, int bottom);
