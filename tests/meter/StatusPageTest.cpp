@@ -14,11 +14,6 @@
 #include "Gauge.h"
 #include "LiveFrame.h"
 #include "RecordSample.h"
-#include "Thread.h"
-#pragma push_macro("signals")
-#undef signals
-#include "SimMeter.h"
-#pragma pop_macro("signals")
 
 namespace {
 
@@ -163,45 +158,38 @@ TEST(StatusPage, PolButtonChoosesTheDrawingAtTheNextReply) {
   form->FormClose();
 }
 
-// Against the simulated meter over a pseudo-terminal: one live-values exchange through the
-// real link, then the page. Set AMPOLUX_SCREENSHOTS to a folder to keep the pictures.
-TEST(StatusPage, AgainstTheSimulatedMeter) {
-  auto model = std::make_shared<SimMeterModel>();
-  model->SetOption("time", "1234");
-  SimInstrument sim(2, {1}, model);
-  ASSERT_TRUE(sim.Start());
-  FormFixture fx;
-  fx.WriteSettings(QByteArray(), "COM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n");
-  auto form = fx.Make();
+// The page polled from the simulated meter by the running program. Set
+// AMPOLUX_SCREENSHOTS to a folder to keep pictures of both drawings.
+class StatusPageOnSimulatedMeter : public SimFormFixture {
+ protected:
+  StatusPageOnSimulatedMeter() { model->SetOption("time", "1234"); }
+};
+
+TEST_F(StatusPageOnSimulatedMeter, PolledReadingsAndBothDrawings) {
   form->resize(form->sizeHint());
   form->show();
+  ASSERT_TRUE(PumpUntil([&] { return !form->LAB_kwhT->text().isEmpty(); }));
+  EXPECT_NEAR(form->phase_voltage[0], 230, 3);
+  EXPECT_EQ(form->LAB_cosfizone->text(), QStringLiteral("IND"));
+  EXPECT_FALSE(form->LAB_zerouno1->isHidden());
+  const QString dir = qEnvironmentVariable("AMPOLUX_SCREENSHOTS");
+  if (!dir.isEmpty()) QDir().mkpath(dir), form->grab().save(dir + "/status-dial.png");
 
-  auto exchange_once = [&] {
-    const uint8_t request[2] = {10, 2};
-    ASSERT_TRUE(PostRawRequest(form->exchange, form->bus_waiter, request, 2, 500, true));
-    ASSERT_EQ(form->exchange.reply_ok.load(), 1);
-    ASSERT_EQ(form->exchange.rx_buffer[3], 10);
-  };
-  exchange_once();
-  const auto t0 = std::chrono::steady_clock::now();
+  form->BOT_polare->click();
+  ASSERT_TRUE(PumpUntil([&] { return !form->LAB_iT->isHidden(); }));
+  EXPECT_TRUE(form->LAB_zerouno1->isHidden());
+  if (!dir.isEmpty()) form->grab().save(dir + "/status-phasor.png");
+
+  // Decoding and showing one reply, measured with the poll stopped on a live-values reply.
+  form->Timer1->stop();
+  form->bus_waiter.WaitIdle();
+  ASSERT_EQ(form->exchange.rx_buffer[3], 10);
   constexpr int ROUNDS = 200;
+  const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < ROUNDS; ++i) form->ShowMeasures();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / ROUNDS;
   RecordProperty("decode_and_show_ms", std::to_string(ms));
   std::printf("decode and show one live-readings reply: %.3f ms\n", ms);
-  EXPECT_NEAR(form->phase_voltage[0], 230, 3);
-  EXPECT_FALSE(form->LAB_kwhT->text().isEmpty());
-
-  const QString dir = qEnvironmentVariable("AMPOLUX_SCREENSHOTS");
-  QCoreApplication::processEvents();
-  if (!dir.isEmpty()) QDir().mkpath(dir), form->grab().save(dir + "/status-dial.png");
-  form->BOT_polare->setChecked(true);
-  exchange_once();
-  form->ShowMeasures();
-  EXPECT_FALSE(form->LAB_iT->isHidden());
-  QCoreApplication::processEvents();
-  if (!dir.isEmpty()) form->grab().save(dir + "/status-phasor.png");
-  form->FormClose();
 }
 
 }  // namespace
