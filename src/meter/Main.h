@@ -549,9 +549,18 @@ class TFRM_multimeter : public QMainWindow {
   void DrawPowerFactorDial();
   void DrawPhasorDiagram();
   void BOT_polareClick();
-  uint8_t quadrant = 1;
+  // Kept from the last status reply; the drawings and other pages read them.
+  int single_phase = 0;               // non-zero: single-phase meter
+  uint8_t device_status_bits = 0;     // the meter's status flags; 0x20 = test sequence running
+  uint8_t quadrant = 1;               // L1's quadrant byte
+  int temperature_celsius = 1;        // 1 Celsius, 0 Fahrenheit (also set by the parameters reply)
+  float phase_voltage[3] = {};        // V
+  float phase_current[3] = {};        // A
+  float phase_power_factor[3] = {};   // absolute values
   float mean_power_factor = 0.0f;
-  float phase_power_factor[3] = {};
+  float phasor_angle[6] = {};         // degrees: voltage L1..L3, current L1..L3
+  // The controls hidden in single-phase mode.
+  std::vector<QWidget*> SinglePhaseControls() const;
 
   // ---- parameters and alarms (MainParameters.cpp) ----
   void ShowParameters();

@@ -1,0 +1,3 @@
+#include "RecordSample.h"
+
+srecdata record_sample;
