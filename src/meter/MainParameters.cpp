@@ -88,7 +88,16 @@ void TFRM_multimeter::SendAlarmChanges(uint8_t reread) {
                         edit_marks, reread != 0);
 }
 
-void TFRM_multimeter::BOT_senddeviceClick() { SendParameterChanges(1); }
-void TFRM_multimeter::BOT_senddeviceallClick() { SendAlarmChanges(1); }
-void TFRM_multimeter::BOT_readparClick() { ClearDeviceData(); }
-void TFRM_multimeter::BOT_readalarmClick() { ClearDeviceData(); }
+// While a serial error box or the scan runs, button handlers return at once.
+void TFRM_multimeter::BOT_senddeviceClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) SendParameterChanges(1);
+}
+void TFRM_multimeter::BOT_senddeviceallClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) SendAlarmChanges(1);
+}
+void TFRM_multimeter::BOT_readparClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
+}
+void TFRM_multimeter::BOT_readalarmClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
+}

@@ -1,7 +1,6 @@
 #include "WriteEngine.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QTimer>
 #include <cstdint>
 #include <limits>
@@ -99,7 +98,6 @@ void WriteEngine::BufferErrorBox() {
 }
 
 WriteEngine::Frame::Frame(WriteEngine& engine) : engine_(engine) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   if (engine_.poll_timer_) {
     timer_was_active_ = engine_.poll_timer_->isActive();
     engine_.poll_timer_->stop();
@@ -112,7 +110,6 @@ WriteEngine::Frame::Frame(WriteEngine& engine) : engine_(engine) {
 
 WriteEngine::Frame::~Frame() {
   if (engine_.poll_timer_ && timer_was_active_) engine_.poll_timer_->start();
-  QApplication::restoreOverrideCursor();
 }
 
 WriteEngine::PageResult WriteEngine::SendPage(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "WaitCursor.h"
 #include "WriteRequests.h"
 
 class BusWaiter;
@@ -84,6 +85,7 @@ class WriteEngine {
 
    private:
     WriteEngine& engine_;
+    WaitCursor cursor_;  // the hourglass, from first to last
     bool timer_was_active_ = false;
   };
 

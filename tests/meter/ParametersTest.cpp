@@ -3,6 +3,7 @@
 #include "Frames.h"
 #include "ParameterReply.h"
 #include "Parameters.h"
+#include "SimMeterParams.h"
 
 namespace {
 
@@ -62,6 +63,30 @@ TEST(MeterParameters, ShortReplyIsNotDecoded) {
   // A write echo of command 20 is no parameters reply.
   const auto echo = BuildReplyFrame(2, {20, 1, 30, 0});
   EXPECT_FALSE(DecodeMeterParameters(echo.data(), echo.size()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimulatedMeterSettings, RefusesOrStaysSilentOnDemand) {
+  SimMeterParams meter;
+  const std::vector<uint8_t> p03 = {20, 0, 34, 0, 20};
+  EXPECT_TRUE(meter.SetOption("refuse_index", "34"));
+  EXPECT_TRUE(meter.SetOption("refuse_status", "2"));
+  EXPECT_EQ(meter.Answer(1, p03), (std::vector<uint8_t>{20, 1, 34, 2}));
+  EXPECT_EQ(meter.ReadReply()[80 - 3 + 1], 15);  // refused: not kept
+  EXPECT_TRUE(meter.SetOption("refuse_index", "-1"));
+  EXPECT_TRUE(meter.SetOption("silent_writes", "1"));
+  EXPECT_FALSE(meter.Answer(1, p03));
+  EXPECT_FALSE(meter.Answer(1, {20, 0, 200, 0}));
+  EXPECT_EQ(meter.stores, 0);
+  EXPECT_TRUE(meter.Answer(1, {20, 2}));  // reads are still answered
+  EXPECT_FALSE(meter.SetOption("no_such_key", "1"));
+  EXPECT_TRUE(meter.SetOption("silent_writes", "0"));
+  EXPECT_EQ(meter.Answer(1, {20, 0, 34, 0}), (std::vector<uint8_t>{20, 1, 34, 1}));  // wrong length
+  EXPECT_EQ(meter.Answer(1, p03), (std::vector<uint8_t>{20, 1, 34, 0}));
+  EXPECT_EQ(meter.ReadReply()[80 - 3 + 1], 20);
 }
 
 }  // namespace
