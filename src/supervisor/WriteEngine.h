@@ -71,6 +71,27 @@ class WriteEngine {
   // One write: posts it (up to the profile's attempts) and returns the device's status
   // from an accepted echo, or WRITE_NO_ANSWER.
   uint8_t Send(const Payload& request);
+  uint8_t SendByteRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t value) {
+    return Send(ByteRequest(command, operation, index, value));
+  }
+  uint8_t SendIndexedByteRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t sub_index, uint8_t value) {
+    return Send(IndexedByteRequest(command, operation, index, sub_index, value));
+  }
+  uint8_t SendWordRequest(uint8_t command, uint8_t operation, uint8_t index, uint16_t value) {
+    return Send(WordRequest(command, operation, index, value));
+  }
+  uint8_t SendIndexedWordRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t sub_index, uint16_t value) {
+    return Send(IndexedWordRequest(command, operation, index, sub_index, value));
+  }
+  uint8_t SendLongRequest(uint8_t command, uint8_t operation, uint8_t index, uint32_t value) {
+    return Send(LongRequest(command, operation, index, value));
+  }
+  uint8_t SendIndexedLongRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t sub_index, uint32_t value) {
+    return Send(IndexedLongRequest(command, operation, index, sub_index, value));
+  }
+  uint8_t SendStepRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t step, uint8_t code, uint32_t value) {
+    return Send(StepRequest(command, operation, index, step, code, value));
+  }
   // Set by every accepted echo; the senders clear it.
   uint8_t write_acknowledged = 0;
 

@@ -182,6 +182,15 @@ TEST_F(WriteEngineTest, WrongEchoIsTriedThreeTimesThenReportedAsCommunicationPro
   EXPECT_TRUE(poll_timer.isActive());
 }
 
+TEST_F(WriteEngineTest, BuilderReturnsTheStatusOfTheAcceptedEcho) {
+  ScriptStatuses({{7, 2}});
+  EXPECT_EQ(engine.SendByteRequest(20, 0, 7, 1), 2);
+  EXPECT_EQ(engine.write_acknowledged, 1);
+  EXPECT_EQ(engine.SendIndexedWordRequest(20, 0, 10, 0, 440), 0);
+  EXPECT_EQ(Sent(), (std::vector<Payload>{{20, 0, 7, 1}, {20, 0, 10, 0, 0x01, 0xB8}}));
+  EXPECT_EQ(area.first_byte_timeout.load(), 1500);
+}
+
 TEST_F(WriteEngineTest, StatusesOneAndTwoTogetherAreNotSuccess) {
   ScriptStatuses({{9, 1}, {30, 2}});
   delay->setText("30");
