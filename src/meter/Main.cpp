@@ -70,6 +70,7 @@ void TFRM_multimeter::ConnectHandlers() {
   connect(OPT_espanol, &QRadioButton::toggled, this, [this](bool on) {
     if (on) OPT_espanolClick();
   });
+  ConnectParameterEditors();
 }
 
 void TFRM_multimeter::ReadConfiguration() {

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "EditMarks.h"
 #include "ExchangeArea.h"
 #include "IniFile.h"
 #include "Profile.h"
 #include "Thread.h"
+#include "WriteEngine.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -563,9 +565,24 @@ class TFRM_multimeter : public QMainWindow {
   std::vector<QWidget*> SinglePhaseControls() const;
 
   // ---- parameters and alarms (MainParameters.cpp) ----
+  // Registers the 40 setting editors for edit marks and connects the pages' buttons.
+  void ConnectParameterEditors();
+  // The 40 setting editors in the order of METER_EDITORS (Parameters page, then Alarms page).
+  std::vector<QWidget*> ParameterEditors() const;
   void ShowParameters();
-  void SendParameterChanges();
-  void SendAlarmChanges();
+  // Send the marked editors of one page; a non-zero `reread` ends with ClearDeviceData.
+  void SendParameterChanges(uint8_t reread);
+  void SendAlarmChanges(uint8_t reread);
+  void BOT_senddeviceClick();
+  void BOT_senddeviceallClick();
+  void BOT_readparClick();
+  void BOT_readalarmClick();
+  // ClearDeviceData's share: empties the two pages and takes every mark off. With
+  // `keep_marked`, marked editors keep their values and marks (a failed poll must not
+  // lose unsent edits).
+  void ClearParameterPages(bool keep_marked = false);
+  EditMarks edit_marks;
+  WriteEngine write_engine{exchange, bus_waiter, dialogs, METER_WRITES};
 
   // ---- waveforms, harmonics, calibration (MainCharts.cpp) ----
   void ShowWaveforms();

@@ -1,6 +1,103 @@
 // Parameter and alarm replies and the sending of changes.
-#include "Main.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
-void TFRM_multimeter::ShowParameters() {}
-void TFRM_multimeter::SendParameterChanges() {}
-void TFRM_multimeter::SendAlarmChanges() {}
+#include "Main.h"
+#include "ParameterTable.h"
+#include "Parameters.h"
+
+namespace {
+
+// The temperature unit flag belongs to the live readings; the parameters reply sets it
+// too, on forms that keep it.
+template <typename Form>
+void SetTemperatureUnit(Form& form, bool celsius) {
+  if constexpr (requires { form.temperature_celsius = 1; }) form.temperature_celsius = celsius ? 1 : 0;
+}
+
+}  // namespace
+
+std::vector<QWidget*> TFRM_multimeter::ParameterEditors() const {
+  std::vector<QWidget*> e = {TXT_p01,  TXT_p02,  TXT_p03,  TXT_p04, COM_a01, COM_a02,
+                             COM_a03A, COM_a03B, COM_a03C, COM_a04, COM_a05, COM_a06};
+  for (size_t r = 0; r < METER_ALARM_ROWS; ++r)
+    e.push_back(r == 2 ? static_cast<QWidget*>(TXT_valall2) : static_cast<QWidget*>(alarm_thresholds[r]));
+  for (QComboBox* c : alarm_delays) e.push_back(c);
+  for (QComboBox* c : alarm_units) e.push_back(c);
+  for (QComboBox* c : alarm_relays) e.push_back(c);
+  return e;
+}
+
+void TFRM_multimeter::ConnectParameterEditors() {
+  for (QWidget* w : ParameterEditors()) {
+    // Enter in a typed list would otherwise add the typed value to the list for good.
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
+      combo->setInsertPolicy(QComboBox::NoInsert);
+    edit_marks.Register(w);
+  }
+  write_engine.SetPollTimer(Timer1);
+  write_engine.SetHooks({[this] { ShowReply(); },
+                         [this] { ClearDeviceData(); },
+                         [this](int entry) {
+                           return entry >= 0 && static_cast<size_t>(entry) < ui_texts.size() ? ui_texts[entry] : QString();
+                         },
+                         [this] { return CHK_stopsererr->isChecked(); }});
+  connect(BOT_senddevice, &QPushButton::clicked, this, &TFRM_multimeter::BOT_senddeviceClick);
+  connect(BOT_senddeviceall, &QPushButton::clicked, this, &TFRM_multimeter::BOT_senddeviceallClick);
+  connect(BOT_readpar, &QPushButton::clicked, this, &TFRM_multimeter::BOT_readparClick);
+  connect(BOT_readalarm, &QPushButton::clicked, this, &TFRM_multimeter::BOT_readalarmClick);
+}
+
+void TFRM_multimeter::ShowParameters() {
+  // A reply too short for its fields (a write echo among them) leaves the pages as they are.
+  const std::optional<MeterParameters> p = DecodeMeterParameters(exchange.rx_buffer, exchange.rx_count);
+  if (!p) return;
+  ApplyToUnmarked(edit_marks, ParameterEditors(), {p->editors.begin(), p->editors.end()});
+  if (!edit_marks.IsMarked(COM_a06)) SetTemperatureUnit(*this, p->temperature_celsius);
+  TXT_version->setText(QString::fromStdString(p->version));
+  TXT_checksum->setText(QString::fromStdString(p->checksum));
+}
+
+void TFRM_multimeter::ClearParameterPages(bool keep_marked) {
+  for (QWidget* w : ParameterEditors())
+    if (!keep_marked || !edit_marks.IsMarked(w)) EmptyEditor(w);
+  TXT_version->clear();
+  TXT_checksum->clear();
+  if (!keep_marked) edit_marks.ClearMarks();
+}
+
+namespace {
+
+std::vector<WriteRow> PageRows(const std::vector<QWidget*>& editors, size_t first, size_t count) {
+  std::vector<WriteRow> rows;
+  for (size_t i = first; i < first + count; ++i) rows.push_back(FieldRow(editors[i], METER_EDITORS[i].field));
+  return rows;
+}
+
+}  // namespace
+
+void TFRM_multimeter::SendParameterChanges(uint8_t reread) {
+  write_engine.SendPage(PageRows(ParameterEditors(), 0, METER_PARAMETER_EDITORS), edit_marks, reread != 0);
+}
+
+void TFRM_multimeter::SendAlarmChanges(uint8_t reread) {
+  write_engine.SendPage(PageRows(ParameterEditors(), METER_PARAMETER_EDITORS, METER_EDITOR_COUNT - METER_PARAMETER_EDITORS),
+                        edit_marks, reread != 0);
+}
+
+// While a serial error box or the scan runs, button handlers return at once.
+void TFRM_multimeter::BOT_senddeviceClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) SendParameterChanges(1);
+}
+void TFRM_multimeter::BOT_senddeviceallClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) SendAlarmChanges(1);
+}
+void TFRM_multimeter::BOT_readparClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
+}
+void TFRM_multimeter::BOT_readalarmClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
+}

@@ -11,32 +11,6 @@
 #include "PollCycle.h"
 #include "Rs232Test.h"
 
-namespace {
-
-// The text colour of an editor that carries an edit mark (EDITED_MARK_COLOR).
-const QColor MARKED_TEXT_COLOR(127, 0, 127);
-
-bool CarriesEditMark(const QWidget* editor) { return editor->palette().color(QPalette::Text) == MARKED_TEXT_COLOR; }
-
-// Back to the inherited window-text look.
-void RemoveEditMark(QWidget* editor) {
-  editor->setPalette(QPalette());
-  if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->setPalette(QPalette());
-}
-
-void EmptyText(QWidget* editor) {
-  if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-    edit->clear();
-  } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    combo->setCurrentIndex(-1);
-    if (combo->isEditable()) combo->clearEditText();
-  }
-}
-
-void Unselect(QComboBox* combo) { combo->setCurrentIndex(-1); }
-
-}  // namespace
-
 void TFRM_multimeter::Timer1Timer() {
   // While an error box is up (or a scan lets paint events in), ticks return at once.
   if (bus_waiter.InErrorBox() || scanning) return;
@@ -120,23 +94,7 @@ void TFRM_multimeter::ClearShownData(bool keep_marked_editors) {
 
   // The editors of the Parameters and Alarms pages: emptied or unselected, then unmarked.
   // After a failed exchange an edit the user has not sent yet stays as it is.
-  std::vector<QWidget*> emptied = {TXT_p01, TXT_p02, TXT_p03, TXT_p04, COM_a02, TXT_valall2};
-  std::vector<QComboBox*> unselected = {COM_a01, COM_a03A, COM_a03B, COM_a03C, COM_a04, COM_a05, COM_a06};
-  for (int r = 0; r < 7; ++r) {
-    if (alarm_thresholds[r]) emptied.push_back(alarm_thresholds[r]);
-    emptied.push_back(alarm_delays[r]);
-    unselected.push_back(alarm_units[r]);
-    unselected.push_back(alarm_relays[r]);
-  }
-  std::vector<QWidget*> editors = emptied;
-  editors.insert(editors.end(), unselected.begin(), unselected.end());
-  auto kept = [&](QWidget* w) { return keep_marked_editors && CarriesEditMark(w); };
-  for (QWidget* w : emptied)
-    if (!kept(w)) EmptyText(w);
-  for (QComboBox* c : unselected)
-    if (!kept(c)) Unselect(c);
-  for (QWidget* w : editors)
-    if (!kept(w)) RemoveEditMark(w);
+  ClearParameterPages(keep_marked_editors);
 }
 
 void TFRM_multimeter::PGT_tabChange(int index) {

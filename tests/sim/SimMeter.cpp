@@ -6,9 +6,10 @@ std::optional<std::vector<uint8_t>> SimMeterModel::Answer(uint8_t address, const
   std::optional<std::vector<uint8_t>> reply;
   switch (request[0]) {
     case 10: reply = live.Answer(address, request); break;
+    // The settings model answers its writes itself, or keeps silent when told to.
     case 20:
     case 30:
-    case 40: reply = params.Answer(address, request); break;
+    case 40: return params.Answer(address, request);
     case 200:
     case 230:
     case 235: reply = signals.Answer(address, request); break;

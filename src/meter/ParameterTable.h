@@ -1,0 +1,40 @@
+#pragma once
+// The meter's 40 setting editors: 12 on the Parameters page, then 28 on the Alarms page
+// (seven thresholds, seven delays, seven delay units, seven relays). The order is the
+// order of sending and of the decoded values.
+#include <array>
+#include <cstddef>
+
+#include "WriteEngine.h"
+
+constexpr size_t METER_EDITOR_COUNT = 40;
+constexpr size_t METER_PARAMETER_EDITORS = 12;
+constexpr size_t METER_ALARM_ROWS = 7;
+// The alarm row whose threshold is a power factor, shown and sent in hundredths.
+constexpr size_t POWER_FACTOR_ALARM_ROW = 5;
+
+enum MeterEditor : size_t {
+  ED_P01,
+  ED_P02,
+  ED_P03,
+  ED_P04,
+  ED_A01,
+  ED_A02,
+  ED_A03A,
+  ED_A03B,
+  ED_A03C,
+  ED_A04,
+  ED_A05,
+  ED_A06,
+  ED_THRESHOLD0 = 12,
+  ED_DELAY0 = ED_THRESHOLD0 + METER_ALARM_ROWS,
+  ED_UNIT0 = ED_DELAY0 + METER_ALARM_ROWS,
+  ED_RELAY0 = ED_UNIT0 + METER_ALARM_ROWS,
+};
+
+struct MeterEditorRow {
+  const char* name;  // the control's name in the main window
+  WriteField field;  // what a send of this editor writes
+};
+
+extern const std::array<MeterEditorRow, METER_EDITOR_COUNT> METER_EDITORS;

@@ -1,0 +1,66 @@
+#pragma once
+// Edit marks: an editor of the Parameters or Alarms page that the user has touched
+// shows it by its text colour until the shown data are cleared. Only marked editors
+// are sent, and decoded replies leave them alone.
+#include <QColor>
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+inline const QColor EDITED_MARK_COLOR(127, 0, 127);
+
+// What an editor shows, so that it can be put back after the shown data were cleared.
+struct EditorState {
+  QString text;
+  int item = -1;
+  bool checked = false;
+};
+
+// One registry for every editor: an event filter and signal connections set the
+// mark on user input (a key press, a choice from a list, a click on a check box, an
+// edit through the context menu), never on the program's own writes.
+class EditMarks : public QObject {
+  Q_OBJECT
+ public:
+  explicit EditMarks(QObject* parent = nullptr);
+
+  // Line edits, combo boxes (make a combo editable before registering it) and check
+  // boxes. The editor's present palette is its unmarked look.
+  void Register(QWidget* editor);
+  const std::vector<QWidget*>& Editors() const { return editors_; }
+
+  bool IsMarked(const QWidget* editor) const;
+  void Mark(QWidget* editor);
+  void Unmark(QWidget* editor);
+  // Takes every mark off.
+  void ClearMarks();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Entry {
+    QPointer<QWidget> editor;
+    QPalette normal;
+  };
+  Entry* Find(const QWidget* editor);
+  const Entry* Find(const QWidget* editor) const;
+  void Paint(Entry& entry, bool marked);
+
+  std::vector<Entry> entries_;
+  std::vector<QWidget*> editors_;
+};
+
+// Reading and writing an editor without marking it.
+QString EditorText(const QWidget* editor);
+// The chosen item of a list; for an editable combo the item whose text is typed
+// (typing does not change the current item); -1 when none.
+int EditorItem(const QWidget* editor);
+EditorState SaveEditor(const QWidget* editor);
+void RestoreEditor(QWidget* editor, const EditorState& state);
+// Empties the editor: no text, no item chosen, not ticked.
+void EmptyEditor(QWidget* editor);

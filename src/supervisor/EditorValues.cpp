@@ -1,0 +1,43 @@
+#include "EditorValues.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "EditMarks.h"
+
+void ApplyEditorValue(QWidget* editor, const EditorValue& value) {
+  if (!editor) return;
+  switch (value.kind) {
+    case EditorValue::Kind::Keep:
+      return;
+    case EditorValue::Kind::Text: {
+      const QString text = QString::fromStdString(value.text);
+      if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(text);
+      } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+        if (combo->isEditable()) combo->setEditText(text);
+      }
+      return;
+    }
+    case EditorValue::Kind::Item:
+      if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int item = value.item >= 0 && value.item < combo->count() ? value.item : -1;
+        combo->setCurrentIndex(item);
+        if (item < 0 && combo->isEditable()) combo->setEditText(QString());
+      }
+      return;
+    case EditorValue::Kind::Checked:
+      if (auto* button = qobject_cast<QAbstractButton*>(editor)) button->setChecked(value.checked);
+      return;
+  }
+}
+
+void ApplyToUnmarked(const EditMarks& marks, const std::vector<QWidget*>& editors, const std::vector<EditorValue>& values) {
+  const size_t n = std::min(editors.size(), values.size());
+  for (size_t i = 0; i < n; ++i)
+    if (!marks.IsMarked(editors[i])) ApplyEditorValue(editors[i], values[i]);
+}

@@ -1,0 +1,152 @@
+#include "WriteEngine.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <cstdint>
+#include <limits>
+
+#include "ByteOrder.h"
+#include "Dialogs.h"
+#include "EditMarks.h"
+#include "ExchangeArea.h"
+#include "TextConvert.h"
+
+namespace {
+
+std::optional<int64_t> FieldValue(FieldSource source, const QWidget* editor) {
+  switch (source) {
+    case FieldSource::Integer:
+      if (auto v = ParseIntText(EditorText(editor))) return *v;
+      return std::nullopt;
+    case FieldSource::Hundredths:
+      if (auto v = ParseFloatText(EditorText(editor))) return ScaleToHundredths(*v);
+      return std::nullopt;
+    case FieldSource::Item:
+    case FieldSource::ItemPlusOne: {
+      const int item = EditorItem(editor);
+      if (item < 0) return std::nullopt;
+      return source == FieldSource::Item ? item : item + 1;
+    }
+    case FieldSource::Checked:
+      if (auto* button = qobject_cast<const QAbstractButton*>(editor)) return button->isChecked() ? 1 : 0;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool FitsField(int64_t value, uint8_t width) {
+  switch (width) {
+    case 1: return value >= 0 && value <= 0xFF;
+    case 2: return value >= 0 && value <= 0xFFFF;
+    case 4: return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<uint32_t>::max();
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::optional<Payload> BuildFieldRequest(const WriteField& field, const QWidget* editor) {
+  const std::optional<int64_t> value = FieldValue(field.source, editor);
+  if (!value || !FitsField(*value, field.width)) return std::nullopt;
+  Payload p{field.command, WRITE_OPERATION, field.index};
+  if (field.sub_index >= 0) p.push_back(static_cast<uint8_t>(field.sub_index));
+  const size_t at = p.size();
+  p.resize(at + field.width);
+  // Two's complement for negative 32-bit values, as the device reads them back.
+  const auto bits = static_cast<uint32_t>(static_cast<uint64_t>(*value) & 0xFFFFFFFFu);
+  switch (field.width) {
+    case 1: p[at] = static_cast<uint8_t>(bits); break;
+    case 2: PutU16BE(&p[at], static_cast<uint16_t>(bits)); break;
+    default: PutU32BE(&p[at], bits); break;
+  }
+  return p;
+}
+
+WriteRow FieldRow(QWidget* editor, const WriteField& field) {
+  return WriteRow{editor, [editor, field] { return BuildFieldRequest(field, editor); }};
+}
+
+WriteEngine::WriteEngine(ExchangeArea& area, BusWaiter& waiter, Dialogs& dialogs, WriteProfile profile)
+    : area_(area), waiter_(waiter), dialogs_(dialogs), profile_(profile) {}
+
+QString WriteEngine::Text(int entry) const { return hooks_.ui_text ? hooks_.ui_text(entry) : QString(); }
+
+uint8_t WriteEngine::Send(const Payload& request) {
+  for (int attempt = 0; attempt < profile_.attempts; ++attempt) {
+    // Refused (too long) or the exchange thread is stopping: nothing more to try.
+    if (!PostRawRequest(area_, waiter_, request.data(), request.size(), profile_.first_byte_timeout, true))
+      return WRITE_NO_ANSWER;
+    const bool reply_ok = area_.reply_ok.load(std::memory_order_acquire) == 1;
+    if (auto status = EchoStatus(area_.rx_buffer, area_.rx_count, reply_ok, request)) {
+      write_acknowledged = 1;
+      return *status;
+    }
+    if (hooks_.stop_on_error && hooks_.stop_on_error()) BufferErrorBox();
+  }
+  return WRITE_NO_ANSWER;
+}
+
+void WriteEngine::BufferErrorBox() {
+  // The poll stays off while the box is open, and inside a frame also after it.
+  const bool was_active = poll_timer_ && poll_timer_->isActive();
+  if (poll_timer_) poll_timer_->stop();
+  const uint8_t* rx = area_.rx_buffer;
+  dialogs_.MessageBox(QStringLiteral("Errore buffer"),
+                      QString::asprintf("Buffer: %d,%d,%d,%d,%d,%d,%d", rx[0], rx[1], rx[2], rx[3], rx[4], rx[5], rx[6]),
+                      BOX_OK);
+  if (was_active) poll_timer_->start();
+}
+
+WriteEngine::Frame::Frame(WriteEngine& engine) : engine_(engine) {
+  if (engine_.poll_timer_) {
+    timer_was_active_ = engine_.poll_timer_->isActive();
+    engine_.poll_timer_->stop();
+  }
+  // A poll still in flight would otherwise be decoded later, in the middle of the writes.
+  engine_.waiter_.WaitIdle();
+  if (engine_.hooks_.show_reply)
+    for (int i = 0; i < 4; ++i) engine_.hooks_.show_reply();
+}
+
+WriteEngine::Frame::~Frame() {
+  if (engine_.poll_timer_ && timer_was_active_) engine_.poll_timer_->start();
+}
+
+WriteEngine::PageResult WriteEngine::SendPage(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread) {
+  Frame frame(*this);
+  return SendPageInFrame(rows, marks, reread);
+}
+
+WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread) {
+  PageResult result;
+  SendVerdict verdict;
+  write_acknowledged = 0;
+  for (const WriteRow& row : rows) {
+    if (!marks.IsMarked(row.editor)) continue;
+    const std::optional<Payload> request = row.build ? row.build() : std::nullopt;
+    if (!request) {
+      verdict.AddUnacceptable();
+      result.unacceptable.push_back(row.editor);
+      continue;
+    }
+    result.sent_any = true;
+    verdict.AddWrite(Send(*request));
+  }
+  if (write_acknowledged) verdict.AddStore(Send(StoreRequest()));
+  result.message = verdict.MessageEntry();
+  if (result.message)
+    dialogs_.MessageBox(Text(TEXT_SEND_CAPTION), Text(*result.message), BOX_OK | BOX_ICON_EXCLAMATION);
+  if (reread) ClearDeviceDataKeeping(marks, result.unacceptable);
+  return result;
+}
+
+void WriteEngine::ClearDeviceDataKeeping(EditMarks& marks, const std::vector<QWidget*>& keep) {
+  std::vector<EditorState> states;
+  states.reserve(keep.size());
+  for (QWidget* w : keep) states.push_back(SaveEditor(w));
+  if (hooks_.clear_device_data) hooks_.clear_device_data();
+  for (size_t i = 0; i < keep.size(); ++i) {
+    RestoreEditor(keep[i], states[i]);
+    marks.Mark(keep[i]);
+  }
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The write engine of both programs: one write request with its echo check and
+// attempts, the modal frame every button-started write runs in, and the sending of a
+// page's marked editors from that page's row table.
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "WaitCursor.h"
+#include "WriteRequests.h"
+
+class BusWaiter;
+class Dialogs;
+class EditMarks;
+class QTimer;
+class QWidget;
+struct ExchangeArea;
+
+struct WriteProfile {
+  int attempts;
+  uint16_t first_byte_timeout;  // ms
+};
+constexpr WriteProfile METER_WRITES{3, 1500};
+constexpr WriteProfile CONTROLLER_WRITES{1, 700};
+
+// How a row's value is taken from its editor.
+enum class FieldSource {
+  Integer,     // the text as a whole number
+  Hundredths,  // the text as a decimal number, sent in hundredths
+  Item,        // the chosen list entry
+  ItemPlusOne, // the chosen list entry + 1
+  Checked,     // 1 when ticked
+};
+
+// One editor's write request: command 20-style [command][0][index][sub-index][value].
+struct WriteField {
+  uint8_t command;
+  uint8_t index;
+  int sub_index;  // -1: none
+  uint8_t width;  // value bytes: 1, 2 or 4
+  FieldSource source;
+};
+
+// The request for the editor's present value; nothing when the value is not a number,
+// does not fit the field (1 and 2 bytes unsigned, 4 bytes a 32-bit integer of either
+// sign) or no list entry is chosen.
+std::optional<Payload> BuildFieldRequest(const WriteField& field, const QWidget* editor);
+
+// One row of a page's send table: its editor and how its request is built.
+struct WriteRow {
+  QWidget* editor;
+  std::function<std::optional<Payload>()> build;
+};
+WriteRow FieldRow(QWidget* editor, const WriteField& field);
+
+class WriteEngine {
+ public:
+  struct Hooks {
+    std::function<void()> show_reply;         // decodes and consumes a pending reply
+    std::function<void()> clear_device_data;  // empties the shown data and every mark
+    std::function<QString(int)> ui_text;      // the interface text table
+    std::function<bool()> stop_on_error;      // "Stop seriale su errore" ticked
+  };
+
+  WriteEngine(ExchangeArea& area, BusWaiter& waiter, Dialogs& dialogs, WriteProfile profile);
+  void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  // The form's poll timer, kept off for the whole frame and while a box of ours is open.
+  void SetPollTimer(QTimer* timer) { poll_timer_ = timer; }
+
+  // One write: posts it (up to the profile's attempts) and returns the device's status
+  // from an accepted echo, or WRITE_NO_ANSWER.
+  uint8_t Send(const Payload& request);
+  uint8_t SendByteRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t value) {
+    return Send(ByteRequest(command, operation, index, value));
+  }
+  uint8_t SendIndexedByteRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t sub_index, uint8_t value) {
+    return Send(IndexedByteRequest(command, operation, index, sub_index, value));
+  }
+  uint8_t SendWordRequest(uint8_t command, uint8_t operation, uint8_t index, uint16_t value) {
+    return Send(WordRequest(command, operation, index, value));
+  }
+  uint8_t SendIndexedWordRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t sub_index, uint16_t value) {
+    return Send(IndexedWordRequest(command, operation, index, sub_index, value));
+  }
+  uint8_t SendLongRequest(uint8_t command, uint8_t operation, uint8_t index, uint32_t value) {
+    return Send(LongRequest(command, operation, index, value));
+  }
+  uint8_t SendIndexedLongRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t sub_index, uint32_t value) {
+    return Send(IndexedLongRequest(command, operation, index, sub_index, value));
+  }
+  uint8_t SendStepRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t step, uint8_t code, uint32_t value) {
+    return Send(StepRequest(command, operation, index, step, code, value));
+  }
+  // Set by every accepted echo; the senders clear it.
+  uint8_t write_acknowledged = 0;
+
+  // Hourglass, poll timer off, pending replies consumed once the bus is idle; undone
+  // at the end of the scope.
+  class Frame {
+   public:
+    explicit Frame(WriteEngine& engine);
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+   private:
+    WriteEngine& engine_;
+    WaitCursor cursor_;  // the hourglass, from first to last
+    bool timer_was_active_ = false;
+  };
+
+  struct PageResult {
+    std::optional<int> message;          // the text entry shown, if any
+    std::vector<QWidget*> unacceptable;  // marked editors whose value could not be sent
+    bool sent_any = false;
+  };
+  // Sends every marked row in order, asks the device to store them after an accepted
+  // write, shows at most one message and, with `reread`, clears the shown data (the
+  // editors that could not be sent keep their text and mark). Runs in its own frame.
+  PageResult SendPage(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread);
+  // The same without the frame, for callers that send more than one page in theirs.
+  PageResult SendPageInFrame(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread);
+  // ClearDeviceData, then the `keep` editors get their text back, marked.
+  void ClearDeviceDataKeeping(EditMarks& marks, const std::vector<QWidget*>& keep);
+
+ private:
+  void BufferErrorBox();
+  QString Text(int entry) const;
+
+  ExchangeArea& area_;
+  BusWaiter& waiter_;
+  Dialogs& dialogs_;
+  WriteProfile profile_;
+  Hooks hooks_;
+  QTimer* poll_timer_ = nullptr;
+};

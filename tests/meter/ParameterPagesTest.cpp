@@ -1,0 +1,178 @@
+// The Parameters and Alarms pages of the main window: edit marks on the real editors,
+// the parameters reply, and what the pages look like.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "FormFixture.h"
+#include "ParameterReply.h"
+#include "Parameters.h"
+#include "SimMeterParams.h"
+
+namespace {
+
+void Key(QWidget* w, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+}
+
+void LoadReply(TFRM_multimeter& form, const std::vector<uint8_t>& frame) {
+  std::copy(frame.begin(), frame.end(), form.exchange.rx_buffer);
+  form.exchange.rx_count = static_cast<uint16_t>(frame.size());
+}
+
+class ParameterPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fx.WriteSettings();
+    form = fx.Make();
+    editors = form->ParameterEditors();
+  }
+  QLineEdit* Edit(size_t i) const { return qobject_cast<QLineEdit*>(editors[i]); }
+  QComboBox* Combo(size_t i) const { return qobject_cast<QComboBox*>(editors[i]); }
+
+  FormFixture fx;
+  std::unique_ptr<TFRM_multimeter> form;
+  std::vector<QWidget*> editors;
+};
+
+TEST_F(ParameterPages, EveryEditorMarksOnAKeyAndClearingUnmarksAll) {
+  ASSERT_EQ(editors.size(), METER_EDITOR_COUNT);
+  for (size_t i = 0; i < METER_EDITOR_COUNT; ++i) {
+    // The send table and the window agree on which editor is which.
+    EXPECT_EQ(editors[i]->objectName().toStdString(), METER_EDITORS[i].name);
+    Key(editors[i], Qt::Key_Shift);
+    EXPECT_TRUE(form->edit_marks.IsMarked(editors[i])) << METER_EDITORS[i].name;
+  }
+  form->TXT_p01->setText("100");
+  form->ClearParameterPages();
+  for (QWidget* w : editors) EXPECT_FALSE(form->edit_marks.IsMarked(w)) << w->objectName().toStdString();
+  EXPECT_TRUE(form->TXT_p01->text().isEmpty());
+}
+
+TEST_F(ParameterPages, ClearingAfterAFailedPollKeepsUnsentEdits) {
+  form->TXT_p03->setText("20");
+  form->edit_marks.Mark(form->TXT_p03);
+  form->TXT_p04->setText("4");
+  form->ClearParameterPages(true);
+  EXPECT_EQ(form->TXT_p03->text(), "20");
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p03));
+  EXPECT_TRUE(form->TXT_p04->text().isEmpty());
+}
+
+TEST_F(ParameterPages, ReplyFillsEveryUnmarkedEditor) {
+  form->TXT_p02->setText("3.30");
+  Key(form->TXT_p02, Qt::Key_Shift);
+  form->COM_valall3->setEditText("55");
+  Key(form->COM_valall3->lineEdit(), Qt::Key_Shift);
+  LoadReply(*form, TypicalReply().Frame());
+  form->ShowParameters();
+
+  EXPECT_EQ(form->TXT_p02->text(), "3.30");
+  EXPECT_EQ(form->COM_valall3->currentText(), "55");
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p02));
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_valall3));
+  EXPECT_EQ(form->TXT_p01->text(), "250");
+  EXPECT_EQ(form->COM_a01->currentText(), "Single-phase");
+  EXPECT_EQ(form->COM_a02->currentText(), "400");
+  EXPECT_EQ(form->COM_a05->currentText(), "17");
+  EXPECT_EQ(form->COM_a06->currentText(), "°F");
+  EXPECT_EQ(form->COM_valall0->currentText(), "0");
+  EXPECT_EQ(form->COM_valall5->currentText(), "0.95");
+  EXPECT_EQ(form->COM_valall5->currentIndex(), form->COM_valall5->findText("0.95"));
+  EXPECT_EQ(form->TXT_valall2->text(), "1000");
+  EXPECT_EQ(form->COM_secminA0->currentText(), "min");
+  EXPECT_EQ(form->COM_secminA1->currentText(), "sec");
+  EXPECT_EQ(form->COM_rele4->currentIndex(), -1);
+  EXPECT_EQ(form->TXT_version->text(), "01.5");
+  EXPECT_EQ(form->TXT_checksum->text(), "0A3F");
+  for (size_t i = 0; i < METER_EDITOR_COUNT; ++i)
+    EXPECT_EQ(form->edit_marks.IsMarked(editors[i]), editors[i] == form->TXT_p02 || editors[i] == form->COM_valall3)
+        << METER_EDITORS[i].name;
+
+  // A write echo left in the area is no parameters reply.
+  LoadReply(*form, BuildReplyFrame(2, {20, 1, 0, 0}));
+  form->ShowParameters();
+  EXPECT_EQ(form->TXT_p01->text(), "250");
+}
+
+// Every editor's write request lands, in the simulated meter, where the decoder reads it
+// back into the same editor: the send table, the meter and the decoder agree.
+TEST_F(ParameterPages, EveryWriteReadsBackThroughTheSimulatedMeter) {
+  auto T = [](const char* t) { return EditorValue::WithText(t); };
+  auto I = [](int i) { return EditorValue::WithItem(i); };
+  const std::vector<EditorValue> values = {
+      T("1234"), T("0.57"), T("60"), T("8"), I(1), T("230"), I(1), I(0), I(1), I(1), I(41), I(1),
+      T("441"), T("91"), T("900"), T("71"), T("21"), T("0.93"), T("3"),
+      T("2"), T("3"), T("4"), T("5"), T("6"), T("7"), T("8"),
+      I(1), I(0), I(1), I(0), I(1), I(1), I(0),
+      I(3), I(2), I(1), I(0), I(3), I(2), I(1)};
+  ASSERT_EQ(values.size(), METER_EDITOR_COUNT);
+  SimMeterParams meter;
+  for (size_t i = 0; i < METER_EDITOR_COUNT; ++i) {
+    ApplyEditorValue(editors[i], values[i]);
+    const auto request = BuildFieldRequest(METER_EDITORS[i].field, editors[i]);
+    ASSERT_TRUE(request) << METER_EDITORS[i].name;
+    const auto echo = meter.Answer(1, *request);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ((*echo)[3], 0) << METER_EDITORS[i].name;
+  }
+  form->ClearParameterPages();
+  LoadReply(*form, BuildReplyFrame(2, meter.ReadReply()));
+  form->ShowParameters();
+  const auto p = DecodeMeterParameters(form->exchange.rx_buffer, form->exchange.rx_count);
+  ASSERT_TRUE(p);
+  for (size_t i = 0; i < METER_EDITOR_COUNT; ++i) {
+    EXPECT_EQ(p->editors[i], values[i]) << METER_EDITORS[i].name;
+    if (values[i].kind == EditorValue::Kind::Text)
+      EXPECT_EQ(EditorText(editors[i]).toStdString(), values[i].text) << METER_EDITORS[i].name;
+    else
+      EXPECT_EQ(Combo(i)->currentIndex(), values[i].item) << METER_EDITORS[i].name;
+  }
+}
+
+// True when some pixel of the picture has the mark's purple hue.
+bool ShowsMarkColour(const QImage& image) {
+  const QImage img = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() - c.green() > 60 && c.blue() - c.green() > 60 && std::abs(c.red() - c.blue()) < 30) return true;
+    }
+  return false;
+}
+
+// The mark must be visible on each kind of editor as the style draws it. With
+// SCREENSHOT_DIR set, the two pages are also saved as pictures.
+TEST_F(ParameterPages, MarkIsVisibleOnEveryKindOfEditor) {
+  LoadReply(*form, BuildReplyFrame(2, SimMeterParams().ReadReply()));
+  form->ShowParameters();
+  form->resize(1000, 720);
+  form->show();
+  QWidget* kinds[] = {form->TXT_p02, form->COM_a04, form->COM_a02, form->COM_valall0, form->COM_secminA3};
+  for (QWidget* w : kinds) EXPECT_FALSE(ShowsMarkColour(w->grab().toImage())) << w->objectName().toStdString();
+  form->TXT_p02->setText("1.50");
+  form->COM_a02->setEditText("415");
+  form->COM_valall0->setEditText("450");
+  for (QWidget* w : kinds) {
+    Key(w, Qt::Key_Shift);
+    EXPECT_TRUE(ShowsMarkColour(w->grab().toImage())) << w->objectName().toStdString();
+  }
+  const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    QDir().mkpath(dir);
+    form->PGT_tab->setCurrentIndex(PAGE_PARAMETERS);
+    EXPECT_TRUE(form->grab().save(dir + "/parameters.png"));
+    form->PGT_tab->setCurrentIndex(PAGE_ALARMS);
+    EXPECT_TRUE(form->grab().save(dir + "/alarms.png"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "EditMarks.h"
+#include "EditorValues.h"
+
+namespace {
+
+void Key(QWidget* w, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+QColor TextColour(const QWidget* w, QPalette::ColorRole role) { return w->palette().color(QPalette::Active, role); }
+
+// One editor of each kind, registered, in a shown window.
+class EditMarksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    edit = new QLineEdit(&window);
+    list = new QComboBox(&window);
+    list->addItems({"sec", "min"});
+    typed = new QComboBox(&window);
+    typed->setEditable(true);
+    typed->addItems({"220", "230", "400"});
+    check = new QCheckBox("on", &window);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, list, typed, check}) marks.Register(w);
+    window.show();
+    normal_text = TextColour(edit, QPalette::Text);
+  }
+  bool NoneMarked() const {
+    for (QWidget* w : marks.Editors())
+      if (marks.IsMarked(w)) return false;
+    return true;
+  }
+
+  QWidget window;
+  EditMarks marks;
+  QLineEdit* edit;
+  QComboBox* list;
+  QComboBox* typed;
+  QCheckBox* check;
+  QColor normal_text;
+};
+
+TEST_F(EditMarksTest, AnyKeyMarksEveryKindOfEditorAndShowsTheColour) {
+  // Keys that change nothing still mark: the mark means "touched".
+  Key(edit, Qt::Key_Shift);
+  Key(list, Qt::Key_Control);
+  Key(typed->lineEdit(), Qt::Key_Left);
+  for (QWidget* w : std::initializer_list<QWidget*>{edit, list, typed}) EXPECT_TRUE(marks.IsMarked(w)) << w->metaObject()->className();
+  EXPECT_FALSE(marks.IsMarked(check));
+  EXPECT_EQ(TextColour(edit, QPalette::Text), EDITED_MARK_COLOR);
+  EXPECT_EQ(TextColour(list, QPalette::ButtonText), EDITED_MARK_COLOR);
+  EXPECT_EQ(TextColour(list, QPalette::Text), EDITED_MARK_COLOR);
+  EXPECT_EQ(TextColour(typed->lineEdit(), QPalette::Text), EDITED_MARK_COLOR);
+  EXPECT_EQ(EDITED_MARK_COLOR, QColor(127, 0, 127));
+}
+
+TEST_F(EditMarksTest, KeyOnTheEditableComboItselfMarksIt) {
+  Key(typed, Qt::Key_End);
+  EXPECT_TRUE(marks.IsMarked(typed));
+}
+
+TEST_F(EditMarksTest, ChoiceFromTheListMarks) {
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  ASSERT_TRUE(view->isVisible());
+  view->setCurrentIndex(view->model()->index(1, 0));
+  Key(view, Qt::Key_Return);
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_TRUE(marks.IsMarked(list));
+  EXPECT_FALSE(marks.IsMarked(typed));
+}
+
+TEST_F(EditMarksTest, WheelOnAListIsAUserChoiceAndMarks) {
+  list->setCurrentIndex(0);
+  const QPointF at(5, 5);
+  QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list, &wheel);
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_TRUE(marks.IsMarked(list));
+}
+
+TEST_F(EditMarksTest, ClickOnACheckBoxMarks) {
+  check->click();
+  EXPECT_TRUE(marks.IsMarked(check));
+  EXPECT_EQ(TextColour(check, QPalette::WindowText), EDITED_MARK_COLOR);
+}
+
+TEST_F(EditMarksTest, ContextMenuEditsMark) {
+  // Delete (or Paste, Cut, Undo) from the context menu changes the value without a key.
+  edit->setText("12");
+  edit->selectAll();
+  edit->del();
+  EXPECT_TRUE(marks.IsMarked(edit));
+}
+
+TEST_F(EditMarksTest, ProgramWritesNeverMark) {
+  edit->setText("100");
+  list->setCurrentIndex(1);
+  typed->setCurrentIndex(2);
+  typed->setEditText("415");
+  check->setChecked(true);
+  ApplyEditorValue(edit, EditorValue::WithText("7"));
+  ApplyEditorValue(typed, EditorValue::WithText("230"));
+  ApplyEditorValue(list, EditorValue::WithItem(0));
+  ApplyEditorValue(check, EditorValue::WithCheck(false));
+  EXPECT_TRUE(NoneMarked());
+  EXPECT_EQ(TextColour(edit, QPalette::Text), normal_text);
+}
+
+TEST_F(EditMarksTest, ClearMarksUnmarksAllAndRestoresTheNormalColour) {
+  for (QWidget* w : marks.Editors()) marks.Mark(w);
+  marks.Mark(edit);  // marking twice changes nothing
+  marks.ClearMarks();
+  EXPECT_TRUE(NoneMarked());
+  EXPECT_EQ(TextColour(edit, QPalette::Text), normal_text);
+  EXPECT_EQ(TextColour(typed->lineEdit(), QPalette::Text), normal_text);
+  // A cleared editor is marked again by the next key.
+  Key(edit, Qt::Key_A, "a");
+  EXPECT_TRUE(marks.IsMarked(edit));
+}
+
+TEST_F(EditMarksTest, RepliesFillOnlyUnmarkedEditors) {
+  edit->setText("1.25");
+  Key(edit, Qt::Key_5, "5");
+  const std::vector<QWidget*> editors{edit, list, typed, check};
+  ApplyToUnmarked(marks, editors,
+                  {EditorValue::WithText("9.99"), EditorValue::WithItem(1), EditorValue::WithText("400"),
+                   EditorValue::WithCheck(true)});
+  EXPECT_EQ(edit->text(), "1.255");
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_EQ(typed->currentText(), "400");
+  EXPECT_EQ(typed->currentIndex(), 2);
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_TRUE(marks.IsMarked(edit));
+  EXPECT_FALSE(marks.IsMarked(typed));
+}
+
+TEST_F(EditMarksTest, ValuesOutsideAListShowAsTextOrNoChoice) {
+  ApplyEditorValue(typed, EditorValue::WithText("415"));  // not in the list: shown as typed text
+  EXPECT_EQ(typed->currentText(), "415");
+  EXPECT_EQ(EditorItem(typed), -1);
+  ApplyEditorValue(list, EditorValue::WithItem(5));
+  EXPECT_EQ(list->currentIndex(), -1);
+  list->setCurrentIndex(1);
+  ApplyEditorValue(list, EditorValue::KeepAsIs());
+  EXPECT_EQ(list->currentIndex(), 1);
+  // Typed text that matches an entry counts as that entry.
+  typed->setEditText("230");
+  EXPECT_EQ(EditorItem(typed), 1);
+}
+
+}  // namespace
