@@ -9,17 +9,6 @@
 #include "ParameterTable.h"
 #include "Parameters.h"
 
-namespace {
-
-// The temperature unit flag belongs to the live readings; the parameters reply sets it
-// too, on forms that keep it.
-template <typename Form>
-void SetTemperatureUnit(Form& form, bool celsius) {
-  if constexpr (requires { form.temperature_celsius = 1; }) form.temperature_celsius = celsius ? 1 : 0;
-}
-
-}  // namespace
-
 std::vector<QWidget*> TFRM_multimeter::ParameterEditors() const {
   std::vector<QWidget*> e = {TXT_p01,  TXT_p02,  TXT_p03,  TXT_p04, COM_a01, COM_a02,
                              COM_a03A, COM_a03B, COM_a03C, COM_a04, COM_a05, COM_a06};
@@ -56,7 +45,7 @@ void TFRM_multimeter::ShowParameters() {
   const std::optional<MeterParameters> p = DecodeMeterParameters(exchange.rx_buffer, exchange.rx_count);
   if (!p) return;
   ApplyToUnmarked(edit_marks, ParameterEditors(), {p->editors.begin(), p->editors.end()});
-  if (!edit_marks.IsMarked(COM_a06)) SetTemperatureUnit(*this, p->temperature_celsius);
+  if (!edit_marks.IsMarked(COM_a06)) temperature_celsius = p->temperature_celsius ? 1 : 0;
   TXT_version->setText(QString::fromStdString(p->version));
   TXT_checksum->setText(QString::fromStdString(p->checksum));
 }

@@ -11,16 +11,6 @@
 
 namespace {
 
-const QColor MARK(127, 0, 127);
-
-void Mark(QWidget* editor) {
-  QPalette p = editor->palette();
-  p.setColor(QPalette::Text, MARK);
-  editor->setPalette(p);
-}
-
-bool Marked(const QWidget* editor) { return editor->palette().color(QPalette::Text) == MARK; }
-
 class PollForm : public SimFormFixture {
  protected:
   PollForm() {
@@ -68,13 +58,13 @@ TEST_F(PollForm, SilenceBlanksTheDataButKeepsMarkedEditors) {
   form->LAB_voltRNM->setText("240.0");
   form->TXT_version->setText("1.5");
   form->TXT_p01->setText("12");
-  Mark(form->TXT_p01);
+  form->edit_marks.Mark(form->TXT_p01);
   form->TXT_p02->setText("34");
   form->COM_a01->setCurrentIndex(1);
-  Mark(form->COM_a01);
+  form->edit_marks.Mark(form->COM_a01);
   form->COM_rele0->setCurrentIndex(2);
   form->COM_delayA3->setEditText("17");
-  Mark(form->COM_delayA3);
+  form->edit_marks.Mark(form->COM_delayA3);
   form->COM_delayA4->setEditText("18");
 
   sim->InjectFault(SimFault::Silence, -1);
@@ -91,18 +81,18 @@ TEST_F(PollForm, SilenceBlanksTheDataButKeepsMarkedEditors) {
   EXPECT_EQ(form->COM_delayA4->currentText(), "");
   // Unsent edits survive, still marked.
   EXPECT_EQ(form->TXT_p01->text(), "12");
-  EXPECT_TRUE(Marked(form->TXT_p01));
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p01));
   EXPECT_EQ(form->COM_a01->currentIndex(), 1);
-  EXPECT_TRUE(Marked(form->COM_a01));
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_a01));
   EXPECT_EQ(form->COM_delayA3->currentText(), "17");
-  EXPECT_TRUE(Marked(form->COM_delayA3));
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_delayA3));
 
   // Every other caller of ClearDeviceData (senders, device buttons, port choice) takes all of it.
   form->ClearDeviceData();
   EXPECT_EQ(form->TXT_p01->text(), "");
-  EXPECT_FALSE(Marked(form->TXT_p01));
+  EXPECT_FALSE(form->edit_marks.IsMarked(form->TXT_p01));
   EXPECT_EQ(form->COM_a01->currentIndex(), -1);
-  EXPECT_FALSE(Marked(form->COM_a01));
+  EXPECT_FALSE(form->edit_marks.IsMarked(form->COM_a01));
   EXPECT_EQ(form->COM_delayA3->currentText(), "");
   EXPECT_EQ(form->exchange.last_address, 0);
 
