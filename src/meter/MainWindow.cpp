@@ -287,9 +287,9 @@ void TFRM_multimeter::BuildStatusPage() {
   row4(QStringLiteral("kW"), LAB_kw, "LAB_kw", LAB_wR, "LAB_wR", LAB_wS, "LAB_wS", LAB_wT, "LAB_wT");
   row4(QStringLiteral("kVAR"), LAB_kvar, "LAB_kvar", LAB_varR, "LAB_varR", LAB_varS, "LAB_varS", LAB_varT, "LAB_varT");
   row4(QStringLiteral("kVA"), LAB_kva, "LAB_kva", LAB_vaR, "LAB_vaR", LAB_vaS, "LAB_vaS", LAB_vaT, "LAB_vaT");
-  row4(QStringLiteral("THD V %"), LAB_thdV, "LAB_thdV", LAB_thdVR, "LAB_thdVR", LAB_thdVS, "LAB_thdVS", LAB_thdVT,
+  row4(QStringLiteral("THD V"), LAB_thdV, "LAB_thdV", LAB_thdVR, "LAB_thdVR", LAB_thdVS, "LAB_thdVS", LAB_thdVT,
        "LAB_thdVT");
-  row4(QStringLiteral("THD I %"), LAB_thdI, "LAB_thdI", LAB_thdIR, "LAB_thdIR", LAB_thdIS, "LAB_thdIS", LAB_thdIT,
+  row4(QStringLiteral("THD I"), LAB_thdI, "LAB_thdI", LAB_thdIR, "LAB_thdIR", LAB_thdIS, "LAB_thdIS", LAB_thdIT,
        "LAB_thdIT");
   g->setColumnStretch(0, 0);
   left->addWidget(readings);
@@ -979,9 +979,9 @@ void TFRM_multimeter::BuildRecordPage() {
   row(QStringLiteral("A"), {{&LAB_currentRM, "LAB_currentRM"}, {&LAB_currentSM, "LAB_currentSM"},
                             {&LAB_currentTM, "LAB_currentTM"}},
       BOT_resetI, "BOT_resetI");
-  row(QStringLiteral("THD V %"), {{&LAB_thdVRM, "LAB_thdVRM"}, {&LAB_thdVSM, "LAB_thdVSM"}, {&LAB_thdVTM, "LAB_thdVTM"}},
+  row(QStringLiteral("THD V"), {{&LAB_thdVRM, "LAB_thdVRM"}, {&LAB_thdVSM, "LAB_thdVSM"}, {&LAB_thdVTM, "LAB_thdVTM"}},
       BOT_resetTV, "BOT_resetTV");
-  row(QStringLiteral("THD I %"), {{&LAB_thdIRM, "LAB_thdIRM"}, {&LAB_thdISM, "LAB_thdISM"}, {&LAB_thdITM, "LAB_thdITM"}},
+  row(QStringLiteral("THD I"), {{&LAB_thdIRM, "LAB_thdIRM"}, {&LAB_thdISM, "LAB_thdISM"}, {&LAB_thdITM, "LAB_thdITM"}},
       BOT_resetT, "BOT_resetT");
   // Temperature maximum: the value, then its unit.
   g->addWidget(Caption(QStringLiteral("Temp.")), r, 0);
