@@ -1,0 +1,575 @@
+#pragma once
+// The main window of ampolux: the bus controls, the ten pages and the program state
+// that start-up, the poll cycle and the page handlers share.
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Dialogs.h"
+#include "ExchangeArea.h"
+#include "IniFile.h"
+#include "Thread.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+class TDLG_savedir;
+
+// Service words: the first command-line argument opens the service views.
+constexpr const char* SERVICE_WORD_CALIBRATION = "kbz";  // compared after lower-casing
+constexpr const char* SERVICE_WORD_DEBUG = "wirp";
+constexpr const char* SERVICE_WORD_SERVICE = "checkMZ";
+constexpr const char* SERVICE_WORD_SEQUENCE = "JZ";
+
+constexpr const char* MAIN_WINDOW_CAPTION = "Divaza Zovad v.01.5";
+constexpr const char* APPLICATION_TITLE = "Divaza Zovad";
+constexpr const char* CONFIGURATION_SECTION = "Configuration";
+constexpr int UI_TEXT_COUNT = 172;
+
+// Page indices of PGT_tab; they are also the poll pages of the exchange area.
+enum PageIndex : int {
+  PAGE_STATUS = 0,
+  PAGE_PARAMETERS = 1,
+  PAGE_ALARMS = 2,
+  PAGE_RS232_TEST = 3,
+  PAGE_TEST = 4,
+  PAGE_GRAPH = 5,
+  PAGE_HARMONICS = 6,
+  PAGE_DEBUG = 7,
+  PAGE_RECORD = 8,
+  PAGE_FILES = 9,
+  PAGE_COUNT = 10,
+};
+
+// The interface texts of one language: entry i of the table the program shows.
+std::vector<QString> InterfaceTexts(uint8_t language);
+
+class TFRM_multimeter : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TFRM_multimeter(Dialogs& dialogs, QStringList args, QString settings_path, QWidget* parent = nullptr);
+  ~TFRM_multimeter() override;
+
+  // Start-up after construction: texts, lists, the link, the exchange thread, the first scan.
+  void FormCreate();
+  // Shut-down: writes the settings, stops and joins the exchange thread. Safe to call twice.
+  void FormClose();
+
+  Dialogs& dialogs;
+  QStringList args;  // the command-line arguments after the program name
+  QString settings_path;
+
+  // ---- program state ----
+  ExchangeArea exchange;
+  std::unique_ptr<TFPthread> exchange_thread;
+  BusWaiter bus_waiter{exchange};
+  int32_t port_result = -1;
+  uint8_t chosen_port = 0;
+  uint8_t poll_state = 0;
+  uint8_t language = 0;    // 0 English, anything else Spanish
+  uint8_t com_port = 0;    // COM number of an earlier run, 0 = none
+  QString record_folder;
+  int32_t record_interval = 60;
+  uint8_t creating = 0;    // 1 while FormCreate runs
+  std::vector<QString> ui_texts = std::vector<QString>(UI_TEXT_COUNT);  // index = entry number 0..171
+
+  // ---- controls above the pages ----
+  QPushButton* BOT_scan = nullptr;
+  QPushButton* BOT_dev1 = nullptr;
+  QPushButton* BOT_dev2 = nullptr;
+  QPushButton* BOT_dev3 = nullptr;
+  QPushButton* BOT_dev4 = nullptr;
+  QPushButton* BOT_dev5 = nullptr;
+  QPushButton* BOT_dev6 = nullptr;
+  QPushButton* BOT_dev7 = nullptr;
+  QPushButton* BOT_dev8 = nullptr;
+  QPushButton* BOT_dev9 = nullptr;
+  QPushButton* BOT_dev10 = nullptr;
+  QPushButton* device_buttons[10] = {};  // BOT_dev1 .. BOT_dev10
+  QLabel* TXT_numdevice = nullptr;
+  QLabel* Label15 = nullptr;
+  QProgressBar* CGauge1 = nullptr;
+  QLabel* IMG_ledoff = nullptr;
+  QLabel* IMG_ledrosso = nullptr;
+
+  QTabWidget* PGT_tab = nullptr;
+  QWidget* PAG_status = nullptr;
+  QWidget* PAG_parameters = nullptr;
+  QWidget* PAG_alarms = nullptr;
+  QWidget* PAG_test = nullptr;
+  QWidget* PAG_testman = nullptr;
+  QWidget* PAG_scope = nullptr;
+  QWidget* TabSheet1 = nullptr;
+  QWidget* PAG_debug = nullptr;
+  QWidget* PAG_record = nullptr;
+  QWidget* PAG_files = nullptr;
+
+  QTimer* Timer1 = nullptr;
+  QTimer* TIM_record = nullptr;
+  TDLG_savedir* DLG_savedir = nullptr;  // the folder dialog, created by main() after the form
+
+  // ---- Status page ----
+  QLabel* LAB_tot = nullptr;
+  QLabel* LAB_L1 = nullptr;
+  QLabel* LAB_L2 = nullptr;
+  QLabel* LAB_L3 = nullptr;
+  QLabel* LAB_volt = nullptr;
+  QLabel* LAB_voltR = nullptr;
+  QLabel* LAB_voltS = nullptr;
+  QLabel* LAB_voltT = nullptr;
+  QLabel* LAB_conc = nullptr;
+  QLabel* LAB_concR = nullptr;
+  QLabel* LAB_concS = nullptr;
+  QLabel* LAB_concT = nullptr;
+  QLabel* LAB_current = nullptr;
+  QLabel* LAB_currentR = nullptr;
+  QLabel* LAB_currentS = nullptr;
+  QLabel* LAB_currentT = nullptr;
+  QProgressBar* BAR_current = nullptr;
+  QProgressBar* BAR_currentR = nullptr;
+  QProgressBar* BAR_currentS = nullptr;
+  QProgressBar* BAR_currentT = nullptr;
+  QLabel* LAB_cosfi = nullptr;
+  QLabel* LAB_cosfiR = nullptr;
+  QLabel* LAB_cosfiS = nullptr;
+  QLabel* LAB_cosfiT = nullptr;
+  QLabel* LAB_cosfizone = nullptr;
+  QLabel* LAB_cosfizoneR = nullptr;
+  QLabel* LAB_cosfizoneS = nullptr;
+  QLabel* LAB_cosfizoneT = nullptr;
+  QLabel* LAB_kw = nullptr;
+  QLabel* LAB_wR = nullptr;
+  QLabel* LAB_wS = nullptr;
+  QLabel* LAB_wT = nullptr;
+  QLabel* LAB_kvar = nullptr;
+  QLabel* LAB_varR = nullptr;
+  QLabel* LAB_varS = nullptr;
+  QLabel* LAB_varT = nullptr;
+  QLabel* LAB_kva = nullptr;
+  QLabel* LAB_vaR = nullptr;
+  QLabel* LAB_vaS = nullptr;
+  QLabel* LAB_vaT = nullptr;
+  QLabel* LAB_thdV = nullptr;
+  QLabel* LAB_thdVR = nullptr;
+  QLabel* LAB_thdVS = nullptr;
+  QLabel* LAB_thdVT = nullptr;
+  QLabel* LAB_thdI = nullptr;
+  QLabel* LAB_thdIR = nullptr;
+  QLabel* LAB_thdIS = nullptr;
+  QLabel* LAB_thdIT = nullptr;
+  QLabel* LAB_kwh = nullptr;
+  QLabel* LAB_kwhR = nullptr;
+  QLabel* LAB_kwhS = nullptr;
+  QLabel* LAB_kwhT = nullptr;
+  QLabel* LAB_kvarh = nullptr;
+  QLabel* LAB_kvarhR = nullptr;
+  QLabel* LAB_kvarhS = nullptr;
+  QLabel* LAB_kvarhT = nullptr;
+  QLabel* LAB_L1kwh = nullptr;
+  QLabel* LAB_L2kwh = nullptr;
+  QLabel* LAB_L3kwh = nullptr;
+  QLabel* LAB_L1kvarh = nullptr;
+  QLabel* LAB_L2kvarh = nullptr;
+  QLabel* LAB_L3kvarh = nullptr;
+  QLabel* LAB_freq = nullptr;
+  QLabel* LAB_temp = nullptr;
+  QLabel* LAB_desctemp = nullptr;
+  QLabel* TXT_alarm = nullptr;
+  QFrame* SHA_alarm = nullptr;
+  QLabel* IMG_alarm = nullptr;
+  // The dial or phasor picture and the labels placed around and on it (children of dial_area,
+  // positioned in dial_area coordinates).
+  QWidget* dial_area = nullptr;
+  QLabel* IMG_quad = nullptr;
+  QImage quad_image;
+  QPushButton* BOT_polare = nullptr;
+  QLabel* LAB_zerouno1 = nullptr;
+  QLabel* LAB_zerouno2 = nullptr;
+  QLabel* LAB_zerouno3 = nullptr;
+  QLabel* LAB_zerouno4 = nullptr;
+  QLabel* LAB_capind1 = nullptr;
+  QLabel* LAB_capind2 = nullptr;
+  QLabel* LAB_capind3 = nullptr;
+  QLabel* LAB_capind4 = nullptr;
+  QLabel* LAB_vR = nullptr;
+  QLabel* LAB_vS = nullptr;
+  QLabel* LAB_vT = nullptr;
+  QLabel* LAB_iR = nullptr;
+  QLabel* LAB_iS = nullptr;
+  QLabel* LAB_iT = nullptr;
+
+  // ---- Parameters page ----
+  QLabel* LAB_p01 = nullptr;
+  QLabel* LAB_p02 = nullptr;
+  QLabel* LAB_p03 = nullptr;
+  QLabel* LAB_p04 = nullptr;
+  QLineEdit* TXT_p01 = nullptr;
+  QLineEdit* TXT_p02 = nullptr;
+  QLineEdit* TXT_p03 = nullptr;
+  QLineEdit* TXT_p04 = nullptr;
+  QLabel* LAB_a01 = nullptr;
+  QLabel* LAB_a02 = nullptr;
+  QLabel* LAB_a03A = nullptr;
+  QLabel* LAB_a03B = nullptr;
+  QLabel* LAB_a03C = nullptr;
+  QLabel* LAB_a04 = nullptr;
+  QLabel* LAB_a05 = nullptr;
+  QLabel* LAB_a06 = nullptr;
+  QComboBox* COM_a01 = nullptr;
+  QComboBox* COM_a02 = nullptr;  // editable: its value is written as text
+  QComboBox* COM_a03A = nullptr;
+  QComboBox* COM_a03B = nullptr;
+  QComboBox* COM_a03C = nullptr;
+  QComboBox* COM_a04 = nullptr;
+  QComboBox* COM_a05 = nullptr;
+  QComboBox* COM_a06 = nullptr;
+  QLabel* LAB_firm = nullptr;
+  QLabel* LAB_vers = nullptr;
+  QLabel* LAB_checksum = nullptr;
+  QLabel* TXT_version = nullptr;
+  QLabel* TXT_checksum = nullptr;
+  QPushButton* BOT_readpar = nullptr;
+  QPushButton* BOT_defaultpar = nullptr;
+  QPushButton* BOT_senddevice = nullptr;
+
+  // ---- Alarms page (row r = the digit at the end of the name) ----
+  QLabel* STX_enabled = nullptr;
+  QLabel* STX_delay = nullptr;
+  QLabel* STX_relay = nullptr;
+  QLabel* LAB_tooHv = nullptr;
+  QLabel* LAB_tooLv = nullptr;
+  QLabel* LAB_tooHc = nullptr;
+  QLabel* LAB_overt = nullptr;
+  QLabel* LAB_overTHD = nullptr;
+  QLabel* LAB_allcosfimin = nullptr;
+  QLabel* LAB_wrongfreq = nullptr;
+  QComboBox* COM_valall0 = nullptr;  // thresholds: editable, written as text
+  QComboBox* COM_valall1 = nullptr;
+  QLineEdit* TXT_valall2 = nullptr;
+  QComboBox* COM_valall3 = nullptr;
+  QComboBox* COM_valall4 = nullptr;
+  QComboBox* COM_valall5 = nullptr;
+  QComboBox* COM_valall6 = nullptr;
+  QComboBox* COM_delayA0 = nullptr;  // delays: editable, written as text
+  QComboBox* COM_delayA1 = nullptr;
+  QComboBox* COM_delayA2 = nullptr;
+  QComboBox* COM_delayA3 = nullptr;
+  QComboBox* COM_delayA4 = nullptr;
+  QComboBox* COM_delayA5 = nullptr;
+  QComboBox* COM_delayA6 = nullptr;
+  QComboBox* COM_secminA0 = nullptr;
+  QComboBox* COM_secminA1 = nullptr;
+  QComboBox* COM_secminA2 = nullptr;
+  QComboBox* COM_secminA3 = nullptr;
+  QComboBox* COM_secminA4 = nullptr;
+  QComboBox* COM_secminA5 = nullptr;
+  QComboBox* COM_secminA6 = nullptr;
+  QComboBox* COM_rele0 = nullptr;
+  QComboBox* COM_rele1 = nullptr;
+  QComboBox* COM_rele2 = nullptr;
+  QComboBox* COM_rele3 = nullptr;
+  QComboBox* COM_rele4 = nullptr;
+  QComboBox* COM_rele5 = nullptr;
+  QComboBox* COM_rele6 = nullptr;
+  QPushButton* BOT_readalarm = nullptr;
+  QPushButton* BOT_defaultall = nullptr;
+  QPushButton* BOT_senddeviceall = nullptr;
+  // Row-indexed views of the same editors (row 2's threshold is TXT_valall2, so alarm_thresholds[2] is null).
+  QComboBox* alarm_thresholds[7] = {};
+  QComboBox* alarm_delays[7] = {};
+  QComboBox* alarm_units[7] = {};
+  QComboBox* alarm_relays[7] = {};
+
+  // ---- RS232 test page ----
+  QPlainTextEdit* TXT_tx = nullptr;
+  QPlainTextEdit* TXT_rx = nullptr;
+  QPushButton* BOT_send = nullptr;
+  QLabel* LAB_numbytes = nullptr;
+
+  // ---- Test page ----
+  QPushButton* BOT_man1 = nullptr;
+  QPushButton* BOT_man2 = nullptr;
+  QPushButton* BOT_man3 = nullptr;
+  QLabel* IMG_led1 = nullptr;
+  QLabel* IMG_led2 = nullptr;
+  QLabel* IMG_led3 = nullptr;
+  QLabel* LAB_manstep = nullptr;
+  QPushButton* BOT_senddeviceman = nullptr;
+  QPushButton* BOT_startseq = nullptr;
+  QPushButton* BOT_stopseq = nullptr;
+
+  // ---- Graph page ----
+  QLabel* STX_istgraph = nullptr;
+  QPushButton* BOT_grafR = nullptr;
+  QPushButton* BOT_grafS = nullptr;
+  QPushButton* BOT_grafT = nullptr;
+  QPushButton* BOT_grafV = nullptr;
+  QPushButton* BOT_grafA = nullptr;
+  QButtonGroup* graph_buttons = nullptr;
+  QChartView* GRA_vi = nullptr;
+  QChartView* GRA_tens = nullptr;
+  QChartView* GRA_corr = nullptr;
+  QLineSeries* Series1 = nullptr;  // GRA_vi voltage (left axis)
+  QLineSeries* Series2 = nullptr;  // GRA_vi current (right axis)
+  QLineSeries* Series3 = nullptr;  // GRA_tens L1, L2, L3
+  QLineSeries* Series4 = nullptr;
+  QLineSeries* Series5 = nullptr;
+  QLineSeries* Series6 = nullptr;  // GRA_corr L1, L2, L3
+  QLineSeries* Series7 = nullptr;
+  QLineSeries* Series8 = nullptr;
+  QValueAxis* vi_time_axis = nullptr;
+  QValueAxis* vi_voltage_axis = nullptr;
+  QValueAxis* vi_current_axis = nullptr;
+  QValueAxis* tens_time_axis = nullptr;
+  QValueAxis* tens_voltage_axis = nullptr;
+  QValueAxis* corr_time_axis = nullptr;
+  QValueAxis* corr_current_axis = nullptr;
+  QGroupBox* GRB_calibration = nullptr;
+  QLabel* LAB_Voffset = nullptr;
+  QLabel* LAB_Vratio = nullptr;
+  QLabel* LAB_Ioffset = nullptr;
+  QLabel* LAB_Iratio = nullptr;
+  QGroupBox* GRB_debug1 = nullptr;
+  QCheckBox* CHK_fondamentali = nullptr;
+
+  // ---- Harmonics page ----
+  QPushButton* BOT_armR = nullptr;
+  QPushButton* BOT_armS = nullptr;
+  QPushButton* BOT_armT = nullptr;
+  QButtonGroup* harmonic_buttons = nullptr;
+  QChartView* GRA_armV = nullptr;
+  QChartView* GRA_armI = nullptr;
+  QBarSeries* LineSeries1 = nullptr;  // voltage harmonics (bars)
+  QBarSeries* BarSeries2 = nullptr;   // current harmonics (bars)
+  QBarSet* harmonic_bars_v = nullptr;  // the one bar set of LineSeries1
+  QBarSet* harmonic_bars_i = nullptr;  // the one bar set of BarSeries2
+  QValueAxis* armV_value_axis = nullptr;
+  QValueAxis* armI_value_axis = nullptr;
+  QPushButton* BOT_armVgiu = nullptr;
+  QPushButton* BOT_armVsu = nullptr;
+  QPushButton* BOT_armIgiu = nullptr;
+  QPushButton* BOT_armIsu = nullptr;
+  QLabel* LAB_numarmV = nullptr;
+  QLabel* LAB_voltarm = nullptr;
+  QLabel* LAB_percarmV = nullptr;
+  QLabel* LAB_numarmI = nullptr;
+  QLabel* LAB_amperearm = nullptr;
+  QLabel* LAB_percarmI = nullptr;
+
+  // ---- Debug page ----
+  QLabel* LAB_campioni = nullptr;
+  QLabel* LAB_timinibmem = nullptr;
+  QLabel* LAB_timagg = nullptr;
+  QLabel* LAB_timinibsave = nullptr;
+  QLabel* LAB_offVR = nullptr;
+  QLabel* LAB_rappVR = nullptr;
+  QLabel* LAB_offIR = nullptr;
+  QLabel* LAB_rappIR = nullptr;
+  QLabel* LAB_offIx5 = nullptr;
+  QLabel* LAB_poszeroV = nullptr;
+  QLabel* LAB_poszeroI = nullptr;
+  QLabel* LAB_rappIx5 = nullptr;
+  QLabel* LAB_sommaI2 = nullptr;
+  QLabel* LAB_offVS = nullptr;
+  QLabel* LAB_rappVS = nullptr;
+  QLabel* LAB_offIS = nullptr;
+  QLabel* LAB_rappIS = nullptr;
+  QLabel* LAB_offVT = nullptr;
+  QLabel* LAB_rappVT = nullptr;
+  QLabel* LAB_offIT = nullptr;
+  QLabel* LAB_rappIT = nullptr;
+  QLabel* LAB_VefffondR = nullptr;
+  QLabel* LAB_VefffondS = nullptr;
+  QLabel* LAB_VefffondT = nullptr;
+  QLabel* LAB_IefffondR = nullptr;
+  QLabel* LAB_IefffondS = nullptr;
+  QLabel* LAB_IefffondT = nullptr;
+  QCheckBox* CHK_stopsererr = nullptr;
+  QPushButton* BOT_testwatchdog = nullptr;
+
+  // ---- Record page ----
+  QLabel* LAB_valmax = nullptr;
+  QLabel* LAB_voltRNM = nullptr;
+  QLabel* LAB_voltSNM = nullptr;
+  QLabel* LAB_voltTNM = nullptr;
+  QLabel* LAB_voltRSM = nullptr;
+  QLabel* LAB_voltSTM = nullptr;
+  QLabel* LAB_voltTRM = nullptr;
+  QLabel* LAB_currentRM = nullptr;
+  QLabel* LAB_currentSM = nullptr;
+  QLabel* LAB_currentTM = nullptr;
+  QLabel* LAB_thdVRM = nullptr;
+  QLabel* LAB_thdVSM = nullptr;
+  QLabel* LAB_thdVTM = nullptr;
+  QLabel* LAB_thdIRM = nullptr;
+  QLabel* LAB_thdISM = nullptr;
+  QLabel* LAB_thdITM = nullptr;
+  QLabel* LAB_tempM = nullptr;
+  QLabel* LAB_desctempM = nullptr;
+  QPushButton* BOT_resetV = nullptr;
+  QPushButton* BOT_resetI = nullptr;
+  QPushButton* BOT_resetT = nullptr;
+  QPushButton* BOT_resetC = nullptr;
+  QPushButton* BOT_resetTV = nullptr;
+  QPushButton* BOT_resetVLL = nullptr;
+  QPushButton* BOT_resetKWH = nullptr;
+  QPushButton* BOT_resetKVARH = nullptr;
+  QPushButton* BOT_resetAllcounters = nullptr;
+  QLabel* LAB_titolorec = nullptr;
+  QCheckBox* CHK_rec00 = nullptr;
+  QCheckBox* CHK_rec01 = nullptr;
+  QCheckBox* CHK_rec02 = nullptr;
+  QCheckBox* CHK_rec03 = nullptr;
+  QCheckBox* CHK_rec04 = nullptr;
+  QCheckBox* CHK_rec05 = nullptr;
+  QCheckBox* CHK_rec06 = nullptr;
+  QCheckBox* CHK_rec07 = nullptr;
+  QCheckBox* CHK_rec08 = nullptr;
+  QCheckBox* CHK_rec09 = nullptr;
+  QCheckBox* CHK_rec10 = nullptr;
+  QCheckBox* CHK_rec11 = nullptr;
+  QCheckBox* CHK_rec12 = nullptr;
+  QCheckBox* CHK_rec13 = nullptr;
+  QCheckBox* record_boxes[14] = {};  // CHK_rec00 .. CHK_rec13
+  QLabel* LAB_gradirec = nullptr;    // beside CHK_rec12
+  QLabel* LAB_alarmrec = nullptr;    // beside CHK_rec13
+  QCheckBox* CHK_onlytotals = nullptr;
+  QCheckBox* CHK_arm_V = nullptr;
+  QCheckBox* CHK_arm_I = nullptr;
+  QCheckBox* CHK_arm01 = nullptr;
+  QCheckBox* CHK_arm02 = nullptr;
+  QCheckBox* CHK_arm03 = nullptr;
+  QCheckBox* CHK_arm04 = nullptr;
+  QCheckBox* CHK_arm05 = nullptr;
+  QCheckBox* CHK_arm06 = nullptr;
+  QCheckBox* CHK_arm07 = nullptr;
+  QCheckBox* CHK_arm08 = nullptr;
+  QCheckBox* CHK_arm09 = nullptr;
+  QCheckBox* CHK_arm10 = nullptr;
+  QCheckBox* CHK_arm11 = nullptr;
+  QCheckBox* CHK_arm12 = nullptr;
+  QCheckBox* CHK_arm13 = nullptr;
+  QCheckBox* CHK_arm14 = nullptr;
+  QCheckBox* CHK_arm15 = nullptr;
+  QCheckBox* CHK_arm16 = nullptr;
+  QCheckBox* CHK_arm17 = nullptr;
+  QCheckBox* CHK_arm18 = nullptr;
+  QCheckBox* CHK_arm19 = nullptr;
+  QCheckBox* CHK_arm20 = nullptr;
+  QCheckBox* harmonic_boxes[20] = {};  // CHK_arm01 .. CHK_arm20
+  QLabel* LAB_separator = nullptr;
+  QRadioButton* OPT_sep_virg = nullptr;
+  QRadioButton* OPT_sep_puntvirg = nullptr;
+  QRadioButton* OPT_sep_tab = nullptr;
+  QLabel* LAB_destrecord = nullptr;
+  QLineEdit* TXT_destfolder = nullptr;
+  QPushButton* BOT_destfolder = nullptr;
+  QLabel* LAB_timerecord = nullptr;
+  QLineEdit* TXT_timerecord = nullptr;
+  QPushButton* BOT_okrec = nullptr;
+  QPushButton* BOT_cancelrec = nullptr;
+
+  // ---- File page ----
+  QPushButton* BOT_save = nullptr;
+  QPushButton* BOT_load = nullptr;
+  QPushButton* BOT_loadsend = nullptr;
+  QPushButton* BOT_print = nullptr;
+  QLabel* LAB_com = nullptr;
+  QComboBox* COM_comport = nullptr;
+  QRadioButton* OPT_english = nullptr;
+  QRadioButton* OPT_espanol = nullptr;
+
+  // The save and open dialogs of the parameter file.
+  static constexpr const char* DLG_SAVE_TITLE = "Save all parameters to file";
+  static constexpr const char* DLG_SAVE_DEFAULT_NAME = "configuration.emc";
+  static constexpr const char* DLG_OPEN_TITLE = "Read parameters from file";
+  static constexpr const char* DLG_PARAMETER_FILTER = "Divaza Zovad Configuration [*.emc] (*.emc)";
+
+  // ---- start-up, store, texts and language ----
+  void ReadConfiguration();
+  void WriteConfiguration();
+  void ApplyServiceWords(const QString& word);
+  void FillComboLists();
+  void FillTexts();
+  void SetCaptions();
+  void OPT_engishClick();
+  void OPT_espanolClick();
+
+  // ---- poll cycle and scan (MainPoll.cpp, MainScan.cpp) ----
+  void Timer1Timer();
+  void ShowReply();
+  void ClearDeviceData();
+  void PGT_tabChange(int index);
+  void BOT_sendClick();
+  void BOT_scanClick();
+  void ScanDevices(int max_address);
+  void BOT_devClick(int n);
+  void COM_comportSelect(int index);
+
+  // ---- live readings, dial and phasor (MainReadings.cpp) ----
+  void ShowMeasures();
+  void ClearSinglePhaseFields();
+  void DrawPowerFactorDial();
+  void DrawPhasorDiagram();
+  void BOT_polareClick();
+  uint8_t quadrant = 1;
+  float mean_power_factor = 0.0f;
+  float phase_power_factor[3] = {};
+
+  // ---- parameters and alarms (MainParameters.cpp) ----
+  void ShowParameters();
+  void SendParameterChanges();
+  void SendAlarmChanges();
+
+  // ---- waveforms, harmonics, calibration (MainCharts.cpp) ----
+  void ShowWaveforms();
+  void ShowHarmonics();
+  void ShowCalibration();
+  uint8_t graph_view = 0;
+  uint8_t selected_harmonic_v = 1;
+  uint8_t selected_harmonic_i = 1;
+
+  // ---- files, defaults, relays, print, recording (later) ----
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildWindow();
+  QWidget* BuildTopBar();
+  void BuildStatusPage();
+  void BuildParametersPage();
+  void BuildAlarmsPage();
+  void BuildRs232Page();
+  void BuildTestPage();
+  void BuildGraphPage();
+  void BuildHarmonicsPage();
+  void BuildDebugPage();
+  void BuildRecordPage();
+  void BuildFilesPage();
+  void ConnectHandlers();
+  bool closed_ = false;
+};

@@ -1,0 +1,1140 @@
+// The window definition: every control with its design text, list and initial state.
+// Texts that follow the language are set later by SetCaptions.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <iterator>
+#include <tuple>
+
+#include "Main.h"
+
+// Creates a control into the member of the same name and gives it that name as object name,
+// so tests and accessibility tools find it by the name the code uses.
+#define MAKE(member, Type, ...)              \
+  (member = new Type(__VA_ARGS__),           \
+   member->setObjectName(QStringLiteral(#member)), member)
+
+namespace {
+
+// Width for value labels so numbers do not make the layout jump.
+constexpr int VALUE_WIDTH = 96;
+constexpr int ENERGY_WIDTH = 130;
+
+void SetupValue(QLabel* label, int width = VALUE_WIDTH) {
+  label->setMinimumWidth(width);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFrameShape(QFrame::StyledPanel);
+  label->setFrameShadow(QFrame::Sunken);
+  label->setAutoFillBackground(true);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+  label->setPalette(pal);
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+}
+
+QLabel* Caption(const QString& text, QWidget* parent = nullptr) {
+  auto* l = new QLabel(text, parent);
+  return l;
+}
+
+QLabel* Heading(QLabel* label) {
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+QPixmap LampPixmap(QColor fill) {
+  QPixmap pm(18, 18);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(fill);
+  p.drawEllipse(1, 1, 15, 15);
+  return pm;
+}
+
+QPixmap AlarmPixmap() {
+  QPixmap pm(22, 20);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(255, 200, 0));
+  const QPointF tri[3] = {QPointF(11, 1), QPointF(21, 19), QPointF(1, 19)};
+  p.drawPolygon(tri, 3);
+  QFont f;
+  f.setBold(true);
+  f.setPixelSize(12);
+  p.setFont(f);
+  p.drawText(QRect(0, 5, 22, 14), Qt::AlignCenter, QStringLiteral("!"));
+  return pm;
+}
+
+QChartView* MakeChartView(QChart* chart) {
+  chart->legend()->hide();
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  auto* view = new QChartView(chart);
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumSize(500, 220);
+  return view;
+}
+
+QLineSeries* MakeLineSeries(const char* name, QColor color) {
+  auto* s = new QLineSeries;
+  s->setObjectName(QString::fromLatin1(name));
+  QPen pen(color);
+  pen.setWidth(2);
+  s->setPen(pen);
+  s->setPointsVisible(false);
+  return s;
+}
+
+QValueAxis* MakeAxis(double min, double max, int ticks) {
+  auto* a = new QValueAxis;
+  a->setRange(min, max);
+  a->setTickCount(ticks);
+  a->setLabelFormat(QStringLiteral("%g"));
+  return a;
+}
+
+}  // namespace
+
+void TFRM_multimeter::BuildWindow() {
+  setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(5, 5, 5, 5);
+  outer->addWidget(BuildTopBar());
+
+  MAKE(PGT_tab, QTabWidget, central);
+  outer->addWidget(PGT_tab, 1);
+  setCentralWidget(central);
+
+  MAKE(PAG_status, QWidget);
+  MAKE(PAG_parameters, QWidget);
+  MAKE(PAG_alarms, QWidget);
+  MAKE(PAG_test, QWidget);
+  MAKE(PAG_testman, QWidget);
+  MAKE(PAG_scope, QWidget);
+  MAKE(TabSheet1, QWidget);
+  MAKE(PAG_debug, QWidget);
+  MAKE(PAG_record, QWidget);
+  MAKE(PAG_files, QWidget);
+  // Index order is the poll page order; hidden tabs keep their index.
+  PGT_tab->addTab(PAG_status, QStringLiteral("Status"));
+  PGT_tab->addTab(PAG_parameters, QStringLiteral("Parameters"));
+  PGT_tab->addTab(PAG_alarms, QStringLiteral("Alarms"));
+  PGT_tab->addTab(PAG_test, QStringLiteral("RS232 test"));
+  PGT_tab->addTab(PAG_testman, QStringLiteral("Test"));
+  PGT_tab->addTab(PAG_scope, QStringLiteral("Graph"));
+  PGT_tab->addTab(TabSheet1, QStringLiteral("Harmonics"));
+  PGT_tab->addTab(PAG_debug, QStringLiteral("Debug"));
+  PGT_tab->addTab(PAG_record, QStringLiteral("Record"));
+  PGT_tab->addTab(PAG_files, QStringLiteral("File"));
+  PAG_test->setEnabled(false);
+  PGT_tab->setTabVisible(PAGE_DEBUG, false);
+
+  BuildStatusPage();
+  BuildParametersPage();
+  BuildAlarmsPage();
+  BuildRs232Page();
+  BuildTestPage();
+  BuildGraphPage();
+  BuildHarmonicsPage();
+  BuildDebugPage();
+  BuildRecordPage();
+  BuildFilesPage();
+
+  MAKE(Timer1, QTimer, this);
+  Timer1->setInterval(100);
+  Timer1->start();
+  MAKE(TIM_record, QTimer, this);
+}
+
+QWidget* TFRM_multimeter::BuildTopBar() {
+  auto* bar = new QWidget;
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  MAKE(BOT_scan, QPushButton, QStringLiteral("Scan"));
+  BOT_scan->setToolTip(QStringLiteral("Scan COM port to find connected devices"));
+  BOT_scan->setMinimumWidth(90);
+  row->addWidget(BOT_scan);
+  row->addSpacing(12);
+  MAKE(Label15, QLabel, QStringLiteral("RS485 address:"));
+  row->addWidget(Label15);
+  QPushButton** devs[10] = {&BOT_dev1, &BOT_dev2, &BOT_dev3, &BOT_dev4, &BOT_dev5,
+                            &BOT_dev6, &BOT_dev7, &BOT_dev8, &BOT_dev9, &BOT_dev10};
+  for (int i = 0; i < 10; ++i) {
+    auto* b = new QPushButton(QStringLiteral("1"));
+    b->setObjectName(QStringLiteral("BOT_dev%1").arg(i + 1));
+    b->setFixedWidth(36);
+    b->hide();
+    *devs[i] = b;
+    device_buttons[i] = b;
+    row->addWidget(b);
+  }
+  row->addSpacing(12);
+  MAKE(TXT_numdevice, QLabel);
+  TXT_numdevice->setMinimumWidth(110);
+  TXT_numdevice->setFrameShape(QFrame::StyledPanel);
+  TXT_numdevice->setFrameShadow(QFrame::Sunken);
+  row->addWidget(TXT_numdevice);
+  row->addStretch(1);
+  // Part of the window definition, used by no code: kept hidden.
+  MAKE(CGauge1, QProgressBar);
+  CGauge1->setRange(0, 100);
+  CGauge1->setValue(0);
+  CGauge1->hide();
+  row->addWidget(CGauge1);
+  MAKE(IMG_ledoff, QLabel);
+  IMG_ledoff->setPixmap(LampPixmap(QColor(96, 96, 96)));
+  IMG_ledoff->hide();
+  row->addWidget(IMG_ledoff);
+  MAKE(IMG_ledrosso, QLabel);
+  IMG_ledrosso->setPixmap(LampPixmap(QColor(230, 0, 0)));
+  IMG_ledrosso->hide();
+  row->addWidget(IMG_ledrosso);
+  return bar;
+}
+
+void TFRM_multimeter::BuildStatusPage() {
+  auto* page = new QHBoxLayout(PAG_status);
+
+  // Left: the readings table, totals and the three phases.
+  auto* left = new QVBoxLayout;
+  page->addLayout(left, 3);
+  auto* readings = new QGroupBox(QStringLiteral("Measures"));
+  auto* g = new QGridLayout(readings);
+  g->setHorizontalSpacing(8);
+  MAKE(LAB_tot, QLabel, QStringLiteral("Total"));
+  MAKE(LAB_L1, QLabel, QStringLiteral("L1"));
+  MAKE(LAB_L2, QLabel, QStringLiteral("L2"));
+  MAKE(LAB_L3, QLabel, QStringLiteral("L3"));
+  g->addWidget(Heading(LAB_tot), 0, 1);
+  g->addWidget(Heading(LAB_L1), 0, 2);
+  g->addWidget(Heading(LAB_L2), 0, 3);
+  g->addWidget(Heading(LAB_L3), 0, 4);
+
+  int r = 1;
+  auto row4 = [&](const QString& title, QLabel*& tot, const char* ntot, QLabel*& a, const char* na, QLabel*& b,
+                  const char* nb, QLabel*& c, const char* nc) {
+    g->addWidget(Caption(title), r, 0);
+    QLabel** cells[4] = {&tot, &a, &b, &c};
+    const char* names[4] = {ntot, na, nb, nc};
+    for (int i = 0; i < 4; ++i) {
+      auto* l = new QLabel;
+      l->setObjectName(QString::fromLatin1(names[i]));
+      SetupValue(l);
+      *cells[i] = l;
+      g->addWidget(l, r, i + 1);
+    }
+    ++r;
+  };
+  row4(QStringLiteral("V L-N"), LAB_volt, "LAB_volt", LAB_voltR, "LAB_voltR", LAB_voltS, "LAB_voltS", LAB_voltT,
+       "LAB_voltT");
+  row4(QStringLiteral("V L-L"), LAB_conc, "LAB_conc", LAB_concR, "LAB_concR", LAB_concS, "LAB_concS", LAB_concT,
+       "LAB_concT");
+  row4(QStringLiteral("A"), LAB_current, "LAB_current", LAB_currentR, "LAB_currentR", LAB_currentS, "LAB_currentS",
+       LAB_currentT, "LAB_currentT");
+  {
+    QProgressBar** bars[4] = {&BAR_current, &BAR_currentR, &BAR_currentS, &BAR_currentT};
+    const char* names[4] = {"BAR_current", "BAR_currentR", "BAR_currentS", "BAR_currentT"};
+    for (int i = 0; i < 4; ++i) {
+      auto* b = new QProgressBar;
+      b->setObjectName(QString::fromLatin1(names[i]));
+      b->setRange(0, 100);
+      b->setValue(0);
+      b->setTextVisible(false);
+      b->setMaximumHeight(12);
+      b->setMinimumWidth(VALUE_WIDTH);
+      *bars[i] = b;
+      g->addWidget(b, r, i + 1);
+    }
+    ++r;
+  }
+  row4(QStringLiteral("P.F."), LAB_cosfi, "LAB_cosfi", LAB_cosfiR, "LAB_cosfiR", LAB_cosfiS, "LAB_cosfiS", LAB_cosfiT,
+       "LAB_cosfiT");
+  row4(QString(), LAB_cosfizone, "LAB_cosfizone", LAB_cosfizoneR, "LAB_cosfizoneR", LAB_cosfizoneS, "LAB_cosfizoneS",
+       LAB_cosfizoneT, "LAB_cosfizoneT");
+  row4(QStringLiteral("kW"), LAB_kw, "LAB_kw", LAB_wR, "LAB_wR", LAB_wS, "LAB_wS", LAB_wT, "LAB_wT");
+  row4(QStringLiteral("kVAR"), LAB_kvar, "LAB_kvar", LAB_varR, "LAB_varR", LAB_varS, "LAB_varS", LAB_varT, "LAB_varT");
+  row4(QStringLiteral("kVA"), LAB_kva, "LAB_kva", LAB_vaR, "LAB_vaR", LAB_vaS, "LAB_vaS", LAB_vaT, "LAB_vaT");
+  row4(QStringLiteral("THD V %"), LAB_thdV, "LAB_thdV", LAB_thdVR, "LAB_thdVR", LAB_thdVS, "LAB_thdVS", LAB_thdVT,
+       "LAB_thdVT");
+  row4(QStringLiteral("THD I %"), LAB_thdI, "LAB_thdI", LAB_thdIR, "LAB_thdIR", LAB_thdIS, "LAB_thdIS", LAB_thdIT,
+       "LAB_thdIT");
+  g->setColumnStretch(0, 0);
+  left->addWidget(readings);
+
+  // Energy counters: the total and one line per phase, for each kind.
+  auto* energy = new QGroupBox(QStringLiteral("Energy"));
+  auto* eg = new QGridLayout(energy);
+  eg->addWidget(Heading(Caption(QStringLiteral("kW/h"))), 0, 1);
+  eg->addWidget(Heading(Caption(QStringLiteral("kVAR/h"))), 0, 3);
+  auto energy_value = [&](QLabel*& member, const char* name) {
+    member = new QLabel;
+    member->setObjectName(QString::fromLatin1(name));
+    SetupValue(member, ENERGY_WIDTH);
+    return member;
+  };
+  eg->addWidget(Caption(QStringLiteral("Total")), 1, 0);
+  eg->addWidget(energy_value(LAB_kwh, "LAB_kwh"), 1, 1);
+  eg->addWidget(Caption(QStringLiteral("Total")), 1, 2);
+  eg->addWidget(energy_value(LAB_kvarh, "LAB_kvarh"), 1, 3);
+  MAKE(LAB_L1kwh, QLabel, QStringLiteral("L1"));
+  MAKE(LAB_L2kwh, QLabel, QStringLiteral("L2"));
+  MAKE(LAB_L3kwh, QLabel, QStringLiteral("L3"));
+  MAKE(LAB_L1kvarh, QLabel, QStringLiteral("L1"));
+  MAKE(LAB_L2kvarh, QLabel, QStringLiteral("L2"));
+  MAKE(LAB_L3kvarh, QLabel, QStringLiteral("L3"));
+  eg->addWidget(LAB_L1kwh, 2, 0);
+  eg->addWidget(energy_value(LAB_kwhR, "LAB_kwhR"), 2, 1);
+  eg->addWidget(LAB_L2kwh, 3, 0);
+  eg->addWidget(energy_value(LAB_kwhS, "LAB_kwhS"), 3, 1);
+  eg->addWidget(LAB_L3kwh, 4, 0);
+  eg->addWidget(energy_value(LAB_kwhT, "LAB_kwhT"), 4, 1);
+  eg->addWidget(LAB_L1kvarh, 2, 2);
+  eg->addWidget(energy_value(LAB_kvarhR, "LAB_kvarhR"), 2, 3);
+  eg->addWidget(LAB_L2kvarh, 3, 2);
+  eg->addWidget(energy_value(LAB_kvarhS, "LAB_kvarhS"), 3, 3);
+  eg->addWidget(LAB_L3kvarh, 4, 2);
+  eg->addWidget(energy_value(LAB_kvarhT, "LAB_kvarhT"), 4, 3);
+  eg->setColumnMinimumWidth(2, 40);
+  left->addWidget(energy);
+
+  // Alarm line: marker shape, picture and text.
+  auto* alarm_row = new QHBoxLayout;
+  MAKE(SHA_alarm, QFrame);
+  SHA_alarm->setFixedSize(18, 18);
+  SHA_alarm->setStyleSheet(QStringLiteral("background-color: rgb(230,0,0); border: 1px solid black; border-radius: 9px;"));
+  MAKE(IMG_alarm, QLabel);
+  IMG_alarm->setPixmap(AlarmPixmap());
+  MAKE(TXT_alarm, QLabel, QStringLiteral("NO data communication"));
+  QFont af = TXT_alarm->font();
+  af.setBold(true);
+  af.setPointSizeF(af.pointSizeF() * 1.15);
+  TXT_alarm->setFont(af);
+  QPalette ap = TXT_alarm->palette();
+  ap.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  TXT_alarm->setPalette(ap);
+  alarm_row->addWidget(SHA_alarm);
+  alarm_row->addWidget(IMG_alarm);
+  alarm_row->addWidget(TXT_alarm, 1);
+  left->addLayout(alarm_row);
+  left->addStretch(1);
+
+  // Right: the dial or phasor picture, frequency and temperature.
+  auto* right = new QVBoxLayout;
+  page->addLayout(right, 2);
+  auto* pic = new QGroupBox(QStringLiteral("Power factor"));
+  auto* pg = new QVBoxLayout(pic);
+  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
+  // its phase labels in these coordinates.
+  MAKE(dial_area, QWidget);
+  constexpr int QUAD_LEFT = 30, QUAD_TOP = 24, QUAD_W = 197, QUAD_H = 193;
+  dial_area->setFixedSize(QUAD_LEFT * 2 + QUAD_W, QUAD_TOP * 2 + QUAD_H);
+  MAKE(IMG_quad, QLabel, dial_area);
+  IMG_quad->setGeometry(QUAD_LEFT, QUAD_TOP, QUAD_W, QUAD_H);
+  quad_image = QImage(QUAD_W, QUAD_H, QImage::Format_ARGB32);
+  quad_image.fill(palette().color(QPalette::Button));
+  IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
+  QFont lf;
+  lf.setBold(true);
+  lf.setPixelSize(15);
+  auto dial_label = [&](QLabel*& member, const char* name, const char* text, QColor color) {
+    member = new QLabel(QString::fromLatin1(text), dial_area);
+    member->setObjectName(QString::fromLatin1(name));
+    member->setFont(lf);
+    member->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette p = member->palette();
+    p.setColor(QPalette::WindowText, color);
+    member->setPalette(p);
+    member->adjustSize();
+    return member;
+  };
+  const QColor teal(0, 128, 128), green(0, 128, 0), navy(0, 0, 128);
+  auto center_at = [](QLabel* l, int cx, int cy) { l->move(cx - l->width() / 2, cy - l->height() / 2); };
+  center_at(dial_label(LAB_zerouno1, "LAB_zerouno1", "1", Qt::black), QUAD_LEFT + QUAD_W / 2, QUAD_TOP / 2);
+  center_at(dial_label(LAB_zerouno2, "LAB_zerouno2", "0", Qt::black), QUAD_LEFT + QUAD_W + QUAD_LEFT / 2,
+            QUAD_TOP + QUAD_H / 2);
+  center_at(dial_label(LAB_zerouno3, "LAB_zerouno3", "-1", Qt::black), QUAD_LEFT + QUAD_W / 2,
+            QUAD_TOP + QUAD_H + QUAD_TOP / 2);
+  center_at(dial_label(LAB_zerouno4, "LAB_zerouno4", "0", Qt::black), QUAD_LEFT / 2, QUAD_TOP + QUAD_H / 2);
+  center_at(dial_label(LAB_capind1, "LAB_capind1", "IND", teal), QUAD_LEFT + QUAD_W * 3 / 4 + 12, QUAD_TOP + 22);
+  center_at(dial_label(LAB_capind2, "LAB_capind2", "IND", teal), QUAD_LEFT + QUAD_W * 3 / 4 + 12,
+            QUAD_TOP + QUAD_H - 22);
+  center_at(dial_label(LAB_capind3, "LAB_capind3", "CAP", teal), QUAD_LEFT + QUAD_W / 4 - 12, QUAD_TOP + QUAD_H - 22);
+  center_at(dial_label(LAB_capind4, "LAB_capind4", "CAP", teal), QUAD_LEFT + QUAD_W / 4 - 12, QUAD_TOP + 22);
+  for (auto [member, name, text, color] :
+       {std::tuple{&LAB_vR, "LAB_vR", "L1", green}, std::tuple{&LAB_vS, "LAB_vS", "L2", green},
+        std::tuple{&LAB_vT, "LAB_vT", "L3", green}, std::tuple{&LAB_iR, "LAB_iR", "L1", navy},
+        std::tuple{&LAB_iS, "LAB_iS", "L2", navy}, std::tuple{&LAB_iT, "LAB_iT", "L3", navy}}) {
+    dial_label(*member, name, text, color)->hide();
+  }
+  pg->addWidget(dial_area, 0, Qt::AlignHCenter);
+  MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
+  BOT_polare->setCheckable(true);
+  BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
+  BOT_polare->setFixedWidth(60);
+  pg->addWidget(BOT_polare, 0, Qt::AlignHCenter);
+  right->addWidget(pic);
+
+  auto* misc = new QGroupBox;
+  auto* mg = new QGridLayout(misc);
+  mg->addWidget(Caption(QStringLiteral("Frequency (Hz)")), 0, 0);
+  MAKE(LAB_freq, QLabel);
+  SetupValue(LAB_freq);
+  mg->addWidget(LAB_freq, 0, 1);
+  MAKE(LAB_desctemp, QLabel, QStringLiteral("Temperature °C"));
+  mg->addWidget(LAB_desctemp, 1, 0);
+  MAKE(LAB_temp, QLabel);
+  SetupValue(LAB_temp);
+  mg->addWidget(LAB_temp, 1, 1);
+  right->addWidget(misc);
+  right->addStretch(1);
+}
+
+void TFRM_multimeter::BuildParametersPage() {
+  auto* page = new QVBoxLayout(PAG_parameters);
+  auto* top = new QHBoxLayout;
+  page->addLayout(top);
+
+  auto* box = new QGroupBox;
+  auto* g = new QGridLayout(box);
+  g->setColumnMinimumWidth(1, 180);
+  int r = 0;
+  auto add = [&](QLabel*& label, const char* lname, const char* text, QWidget* editor) {
+    label = new QLabel(QString::fromUtf8(text));
+    label->setObjectName(QString::fromLatin1(lname));
+    label->setBuddy(editor);
+    g->addWidget(label, r, 0);
+    g->addWidget(editor, r, 1);
+    ++r;
+  };
+  auto edit = [](QLineEdit*& member, const char* name) {
+    member = new QLineEdit;
+    member->setObjectName(QString::fromLatin1(name));
+    member->setMaximumWidth(180);
+    return member;
+  };
+  auto combo = [](QComboBox*& member, const char* name, bool editable) {
+    member = new QComboBox;
+    member->setObjectName(QString::fromLatin1(name));
+    member->setEditable(editable);
+    member->setMaxVisibleItems(20);
+    member->setMinimumWidth(180);
+    member->setMaximumWidth(180);
+    return member;
+  };
+  add(LAB_p01, "LAB_p01", "Primary current transformer [P01]:", edit(TXT_p01, "TXT_p01"));
+  add(LAB_p02, "LAB_p02", "Tension transformer ratio [P02]:", edit(TXT_p02, "TXT_p02"));
+  add(LAB_p03, "LAB_p03", "Power integration time [P03]:", edit(TXT_p03, "TXT_p03"));
+  add(LAB_p04, "LAB_p04", "Average filter [P04]:", edit(TXT_p04, "TXT_p04"));
+  g->setRowMinimumHeight(r++, 10);
+  add(LAB_a01, "LAB_a01", "Connection type [A01]:", combo(COM_a01, "COM_a01", false));
+  add(LAB_a02, "LAB_a02", "General voltage [A02]:", combo(COM_a02, "COM_a02", true));
+  add(LAB_a03A, "LAB_a03A", "TA configuration L1 [A03]:", combo(COM_a03A, "COM_a03A", false));
+  add(LAB_a03B, "LAB_a03B", "TA configuration L2 [A03]:", combo(COM_a03B, "COM_a03B", false));
+  add(LAB_a03C, "LAB_a03C", "TA configuration L3 [A03]:", combo(COM_a03C, "COM_a03C", false));
+  add(LAB_a04, "LAB_a04", "Frequency [A04]:", combo(COM_a04, "COM_a04", false));
+  add(LAB_a05, "LAB_a05", "RS485 address [A05]:", combo(COM_a05, "COM_a05", false));
+  add(LAB_a06, "LAB_a06", "Temperature units [A06]:", combo(COM_a06, "COM_a06", false));
+  LAB_a05->setToolTip(QStringLiteral("Serial address of device. If you change you must rescan."));
+  COM_a04->addItems({QStringLiteral("50 Hz"), QStringLiteral("60 Hz")});
+  COM_a06->addItems({QStringLiteral("°C"), QStringLiteral("°F")});
+  for (QComboBox* c : {COM_a01, COM_a02, COM_a03A, COM_a03B, COM_a03C, COM_a04, COM_a05, COM_a06}) c->setCurrentIndex(-1);
+  top->addWidget(box);
+
+  auto* firm = new QGroupBox;
+  auto* fg = new QGridLayout(firm);
+  MAKE(LAB_firm, QLabel, QStringLiteral("Device firmware"));
+  Heading(LAB_firm)->setAlignment(Qt::AlignLeft);
+  fg->addWidget(LAB_firm, 0, 0, 1, 2);
+  MAKE(LAB_vers, QLabel, QStringLiteral("Version:"));
+  fg->addWidget(LAB_vers, 1, 0);
+  MAKE(TXT_version, QLabel);
+  SetupValue(TXT_version);
+  fg->addWidget(TXT_version, 1, 1);
+  MAKE(LAB_checksum, QLabel, QStringLiteral("Checksum:"));
+  fg->addWidget(LAB_checksum, 2, 0);
+  MAKE(TXT_checksum, QLabel);
+  SetupValue(TXT_checksum);
+  fg->addWidget(TXT_checksum, 2, 1);
+  fg->setRowStretch(3, 1);
+  top->addWidget(firm, 0, Qt::AlignTop);
+  top->addStretch(1);
+
+  auto* buttons = new QHBoxLayout;
+  MAKE(BOT_readpar, QPushButton, QStringLiteral("Read"));
+  BOT_readpar->setToolTip(QStringLiteral("Reread parameters from device"));
+  MAKE(BOT_defaultpar, QPushButton, QStringLiteral("Set to default"));
+  MAKE(BOT_senddevice, QPushButton, QStringLiteral("Send to device"));
+  BOT_senddevice->setToolTip(QStringLiteral("Send and save changed parameters into device"));
+  for (QPushButton* b : {BOT_readpar, BOT_defaultpar, BOT_senddevice}) {
+    b->setMinimumWidth(140);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch(1);
+  page->addLayout(buttons);
+  page->addStretch(1);
+}
+
+void TFRM_multimeter::BuildAlarmsPage() {
+  auto* page = new QVBoxLayout(PAG_alarms);
+  auto* box = new QGroupBox;
+  auto* g = new QGridLayout(box);
+  g->setHorizontalSpacing(10);
+  MAKE(STX_enabled, QLabel, QStringLiteral("Enabled/Threshold"));
+  MAKE(STX_delay, QLabel, QStringLiteral("Delay"));
+  MAKE(STX_relay, QLabel, QStringLiteral("Relay"));
+  g->addWidget(Heading(STX_enabled), 0, 1);
+  g->addWidget(Heading(STX_delay), 0, 2, 1, 2);
+  g->addWidget(Heading(STX_relay), 0, 4);
+
+  QLabel** titles[7] = {&LAB_tooHv, &LAB_tooLv, &LAB_tooHc, &LAB_overt, &LAB_overTHD, &LAB_allcosfimin, &LAB_wrongfreq};
+  const char* title_names[7] = {"LAB_tooHv", "LAB_tooLv", "LAB_tooHc", "LAB_overt", "LAB_overTHD", "LAB_allcosfimin",
+                                "LAB_wrongfreq"};
+  const char* title_texts[7] = {"Too high voltage", "Too low voltage", "Too high current", "Overtemperature",
+                                "THD % Overload", "Too low cosfy", "Wrong frequency"};
+  QComboBox** thresholds[7] = {&COM_valall0, &COM_valall1, nullptr, &COM_valall3, &COM_valall4, &COM_valall5, &COM_valall6};
+  QComboBox** delays[7] = {&COM_delayA0, &COM_delayA1, &COM_delayA2, &COM_delayA3, &COM_delayA4, &COM_delayA5, &COM_delayA6};
+  QComboBox** units[7] = {&COM_secminA0, &COM_secminA1, &COM_secminA2, &COM_secminA3,
+                          &COM_secminA4, &COM_secminA5, &COM_secminA6};
+  QComboBox** relays[7] = {&COM_rele0, &COM_rele1, &COM_rele2, &COM_rele3, &COM_rele4, &COM_rele5, &COM_rele6};
+  for (int row = 0; row < 7; ++row) {
+    auto* title = new QLabel(QString::fromLatin1(title_texts[row]));
+    title->setObjectName(QString::fromLatin1(title_names[row]));
+    *titles[row] = title;
+    g->addWidget(title, row + 1, 0);
+    QWidget* threshold = nullptr;
+    if (thresholds[row]) {
+      auto* c = new QComboBox;
+      c->setObjectName(QStringLiteral("COM_valall%1").arg(row));
+      c->setEditable(true);
+      c->setMaxVisibleItems(20);
+      *thresholds[row] = c;
+      alarm_thresholds[row] = c;
+      threshold = c;
+    } else {
+      MAKE(TXT_valall2, QLineEdit);
+      threshold = TXT_valall2;
+    }
+    threshold->setMinimumWidth(120);
+    g->addWidget(threshold, row + 1, 1);
+    auto* d = new QComboBox;
+    d->setObjectName(QStringLiteral("COM_delayA%1").arg(row));
+    d->setEditable(true);
+    d->setMaxVisibleItems(20);
+    d->setMinimumWidth(90);
+    *delays[row] = d;
+    alarm_delays[row] = d;
+    g->addWidget(d, row + 1, 2);
+    auto* u = new QComboBox;
+    u->setObjectName(QStringLiteral("COM_secminA%1").arg(row));
+    u->addItems({QStringLiteral("sec"), QStringLiteral("min")});
+    u->setCurrentIndex(-1);
+    u->setMinimumWidth(70);
+    *units[row] = u;
+    alarm_units[row] = u;
+    g->addWidget(u, row + 1, 3);
+    auto* rl = new QComboBox;
+    rl->setObjectName(QStringLiteral("COM_rele%1").arg(row));
+    rl->setMinimumWidth(70);
+    *relays[row] = rl;
+    alarm_relays[row] = rl;
+    g->addWidget(rl, row + 1, 4);
+    title->setBuddy(threshold);
+  }
+  g->setColumnStretch(5, 1);
+  page->addWidget(box);
+
+  auto* buttons = new QHBoxLayout;
+  MAKE(BOT_readalarm, QPushButton, QStringLiteral("Read"));
+  BOT_readalarm->setToolTip(QStringLiteral("Reread parameters from device"));
+  MAKE(BOT_defaultall, QPushButton, QStringLiteral("Set to default"));
+  MAKE(BOT_senddeviceall, QPushButton, QStringLiteral("Send to device"));
+  BOT_senddeviceall->setToolTip(QStringLiteral("Send and save changed parameters into device"));
+  for (QPushButton* b : {BOT_readalarm, BOT_defaultall, BOT_senddeviceall}) {
+    b->setMinimumWidth(140);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch(1);
+  page->addLayout(buttons);
+  page->addStretch(1);
+}
+
+void TFRM_multimeter::BuildRs232Page() {
+  auto* page = new QGridLayout(PAG_test);
+  page->addWidget(Caption(QStringLiteral("Request")), 0, 0);
+  page->addWidget(Caption(QStringLiteral("Reply")), 0, 1);
+  MAKE(TXT_tx, QPlainTextEdit);
+  MAKE(TXT_rx, QPlainTextEdit);
+  TXT_rx->setReadOnly(true);
+  QFont mono(QStringLiteral("Monospace"));
+  mono.setStyleHint(QFont::TypeWriter);
+  TXT_tx->setFont(mono);
+  TXT_rx->setFont(mono);
+  page->addWidget(TXT_tx, 1, 0);
+  page->addWidget(TXT_rx, 1, 1);
+  auto* row = new QHBoxLayout;
+  MAKE(BOT_send, QPushButton, QStringLiteral("Send"));
+  MAKE(LAB_numbytes, QLabel, QStringLiteral("numbytes:0"));
+  LAB_numbytes->setMinimumWidth(120);
+  row->addWidget(BOT_send);
+  row->addWidget(LAB_numbytes);
+  row->addStretch(1);
+  page->addLayout(row, 2, 0, 1, 2);
+}
+
+void TFRM_multimeter::BuildTestPage() {
+  auto* page = new QVBoxLayout(PAG_testman);
+  MAKE(LAB_manstep, QLabel, QStringLiteral("MANUAL RELAYS INSERTION"));
+  Heading(LAB_manstep)->setAlignment(Qt::AlignLeft);
+  page->addWidget(LAB_manstep);
+  auto* outs = new QHBoxLayout;
+  QPushButton** mans[3] = {&BOT_man1, &BOT_man2, &BOT_man3};
+  QLabel** leds[3] = {&IMG_led1, &IMG_led2, &IMG_led3};
+  for (int i = 0; i < 3; ++i) {
+    auto* col = new QVBoxLayout;
+    auto* led = new QLabel;
+    led->setObjectName(QStringLiteral("IMG_led%1").arg(i + 1));
+    led->setPixmap(LampPixmap(QColor(96, 96, 96)));
+    led->setAlignment(Qt::AlignCenter);
+    *leds[i] = led;
+    auto* b = new QPushButton(QString::number(i + 1));
+    b->setObjectName(QStringLiteral("BOT_man%1").arg(i + 1));
+    b->setCheckable(true);
+    b->setFixedWidth(48);
+    *mans[i] = b;
+    col->addWidget(led, 0, Qt::AlignHCenter);
+    col->addWidget(b, 0, Qt::AlignHCenter);
+    outs->addLayout(col);
+  }
+  outs->addStretch(1);
+  page->addLayout(outs);
+  auto* row = new QHBoxLayout;
+  MAKE(BOT_senddeviceman, QPushButton, QStringLiteral("Send to device"));
+  BOT_senddeviceman->setToolTip(QStringLiteral("Send new steps combination to device"));
+  row->addWidget(BOT_senddeviceman);
+  MAKE(BOT_startseq, QPushButton, QStringLiteral("Start test sequence"));
+  MAKE(BOT_stopseq, QPushButton, QStringLiteral("Stop test sequence"));
+  BOT_startseq->hide();
+  BOT_stopseq->hide();
+  row->addWidget(BOT_startseq);
+  row->addWidget(BOT_stopseq);
+  row->addStretch(1);
+  page->addLayout(row);
+  page->addStretch(1);
+}
+
+void TFRM_multimeter::BuildGraphPage() {
+  auto* page = new QHBoxLayout(PAG_scope);
+  auto* side = new QVBoxLayout;
+  page->addLayout(side);
+  MAKE(graph_buttons, QButtonGroup, this);
+  graph_buttons->setExclusive(true);
+  int id = 0;
+  for (auto [member, name, text] :
+       {std::tuple{&BOT_grafR, "BOT_grafR", "L1"}, std::tuple{&BOT_grafS, "BOT_grafS", "L2"},
+        std::tuple{&BOT_grafT, "BOT_grafT", "L3"}, std::tuple{&BOT_grafV, "BOT_grafV", "V"},
+        std::tuple{&BOT_grafA, "BOT_grafA", "A"}}) {
+    auto* b = new QPushButton(QString::fromLatin1(text));
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCheckable(true);
+    b->setFixedWidth(48);
+    graph_buttons->addButton(b, id++);
+    side->addWidget(b);
+    *member = b;
+    if (id == 3) side->addSpacing(10);
+  }
+  BOT_grafR->setChecked(true);
+  side->addStretch(1);
+
+  auto* main = new QVBoxLayout;
+  page->addLayout(main, 1);
+  MAKE(STX_istgraph, QLabel, QStringLiteral("Instantaneous voltage/current graph"));
+  Heading(STX_istgraph);
+  main->addWidget(STX_istgraph);
+
+  // GRA_vi: one phase, voltage on the left axis and current on the right one.
+  auto* vi = new QChart;
+  Series1 = MakeLineSeries("Series1", QColor(0, 128, 0));
+  Series2 = MakeLineSeries("Series2", QColor(0, 0, 128));
+  vi->addSeries(Series1);
+  vi->addSeries(Series2);
+  vi_time_axis = MakeAxis(0, 100, 6);
+  vi_voltage_axis = MakeAxis(-450, 450, 19);
+  vi_current_axis = MakeAxis(-1, 1, 5);
+  vi_voltage_axis->setTitleText(QStringLiteral("V"));
+  vi_current_axis->setTitleText(QStringLiteral("A"));
+  vi->addAxis(vi_time_axis, Qt::AlignBottom);
+  vi->addAxis(vi_voltage_axis, Qt::AlignLeft);
+  vi->addAxis(vi_current_axis, Qt::AlignRight);
+  Series1->attachAxis(vi_time_axis);
+  Series1->attachAxis(vi_voltage_axis);
+  Series2->attachAxis(vi_time_axis);
+  Series2->attachAxis(vi_current_axis);
+  MAKE(GRA_vi, QChartView, vi);
+  GRA_vi->setRenderHint(QPainter::Antialiasing);
+  vi->legend()->hide();
+  vi->setMargins(QMargins(4, 4, 4, 4));
+  GRA_vi->setMinimumSize(500, 260);
+  main->addWidget(GRA_vi, 1);
+
+  // GRA_tens: the three phase voltages.
+  auto* tens = new QChart;
+  Series3 = MakeLineSeries("Series3", QColor(0, 128, 0));
+  Series4 = MakeLineSeries("Series4", QColor(255, 128, 64));
+  Series5 = MakeLineSeries("Series5", QColor(255, 0, 0));
+  tens_time_axis = MakeAxis(0, 100, 6);
+  tens_voltage_axis = MakeAxis(-450, 450, 19);
+  tens_voltage_axis->setTitleText(QStringLiteral("V"));
+  tens->addAxis(tens_time_axis, Qt::AlignBottom);
+  tens->addAxis(tens_voltage_axis, Qt::AlignLeft);
+  for (QLineSeries* s : {Series3, Series4, Series5}) {
+    tens->addSeries(s);
+    s->attachAxis(tens_time_axis);
+    s->attachAxis(tens_voltage_axis);
+  }
+  GRA_tens = MakeChartView(tens);
+  GRA_tens->setObjectName(QStringLiteral("GRA_tens"));
+  GRA_tens->hide();
+  main->addWidget(GRA_tens, 1);
+
+  // GRA_corr: the three phase currents.
+  auto* corr = new QChart;
+  Series6 = MakeLineSeries("Series6", QColor(0, 0, 128));
+  Series7 = MakeLineSeries("Series7", QColor(255, 0, 255));
+  Series8 = MakeLineSeries("Series8", QColor(128, 128, 255));
+  corr_time_axis = MakeAxis(0, 100, 6);
+  corr_current_axis = MakeAxis(-1, 1, 5);
+  corr_current_axis->setTitleText(QStringLiteral("A"));
+  corr->addAxis(corr_time_axis, Qt::AlignBottom);
+  corr->addAxis(corr_current_axis, Qt::AlignLeft);
+  for (QLineSeries* s : {Series6, Series7, Series8}) {
+    corr->addSeries(s);
+    s->attachAxis(corr_time_axis);
+    s->attachAxis(corr_current_axis);
+  }
+  GRA_corr = MakeChartView(corr);
+  GRA_corr->setObjectName(QStringLiteral("GRA_corr"));
+  GRA_corr->hide();
+  main->addWidget(GRA_corr, 1);
+
+  auto* service = new QHBoxLayout;
+  MAKE(GRB_calibration, QGroupBox, QStringLiteral("Calibration data"));
+  auto* cg = new QGridLayout(GRB_calibration);
+  int r = 0;
+  for (auto [member, name, text] :
+       {std::tuple{&LAB_Vratio, "LAB_Vratio", "V ratio:"}, std::tuple{&LAB_Voffset, "LAB_Voffset", "V offset:"},
+        std::tuple{&LAB_Iratio, "LAB_Iratio", "I ratio:"}, std::tuple{&LAB_Ioffset, "LAB_Ioffset", "I offset:"}}) {
+    auto* l = new QLabel;
+    l->setObjectName(QString::fromLatin1(name));
+    SetupValue(l);
+    *member = l;
+    cg->addWidget(Caption(QString::fromLatin1(text)), r / 2, (r % 2) * 2);
+    cg->addWidget(l, r / 2, (r % 2) * 2 + 1);
+    ++r;
+  }
+  GRB_calibration->hide();
+  service->addWidget(GRB_calibration);
+  MAKE(GRB_debug1, QGroupBox);
+  auto* dg = new QVBoxLayout(GRB_debug1);
+  MAKE(CHK_fondamentali, QCheckBox, QStringLiteral("Show filtered signals"));
+  dg->addWidget(CHK_fondamentali);
+  GRB_debug1->hide();
+  service->addWidget(GRB_debug1);
+  service->addStretch(1);
+  main->addLayout(service);
+}
+
+void TFRM_multimeter::BuildHarmonicsPage() {
+  auto* page = new QHBoxLayout(TabSheet1);
+  auto* side = new QVBoxLayout;
+  page->addLayout(side);
+  MAKE(harmonic_buttons, QButtonGroup, this);
+  harmonic_buttons->setExclusive(true);
+  int id = 0;
+  for (auto [member, name, text] : {std::tuple{&BOT_armR, "BOT_armR", "L1"}, std::tuple{&BOT_armS, "BOT_armS", "L2"},
+                                    std::tuple{&BOT_armT, "BOT_armT", "L3"}}) {
+    auto* b = new QPushButton(QString::fromLatin1(text));
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCheckable(true);
+    b->setFixedWidth(48);
+    harmonic_buttons->addButton(b, id++);
+    side->addWidget(b);
+    *member = b;
+  }
+  BOT_armR->setChecked(true);
+  side->addStretch(1);
+
+  auto* main = new QVBoxLayout;
+  page->addLayout(main, 1);
+  auto make_chart = [&](QChartView*& view, const char* view_name, QBarSeries*& series, const char* series_name,
+                        QBarSet*& set, QColor color, QValueAxis*& value_axis, double max, const QString& unit) {
+    auto* chart = new QChart;
+    series = new QBarSeries;
+    series->setObjectName(QString::fromLatin1(series_name));
+    series->setBarWidth(0.95);
+    set = new QBarSet(unit);
+    set->setColor(color);
+    set->setBorderColor(color);
+    series->append(set);
+    chart->addSeries(series);
+    auto* x = new QValueAxis;
+    x->setRange(1, 63);
+    x->setTickCount(8);
+    x->setLabelFormat(QStringLiteral("%d"));
+    value_axis = MakeAxis(0, max, 7);
+    value_axis->setTitleText(unit);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(value_axis, Qt::AlignLeft);
+    series->attachAxis(value_axis);
+    view = MakeChartView(chart);
+    view->setObjectName(QString::fromLatin1(view_name));
+    view->setMinimumSize(500, 200);
+  };
+  auto readout = [&](QPushButton*& down, const char* down_name, QPushButton*& up, const char* up_name, QLabel*& num,
+                     const char* num_name, QLabel*& value, const char* value_name, QLabel*& perc,
+                     const char* perc_name) {
+    auto* row = new QHBoxLayout;
+    down = new QPushButton(QStringLiteral("<"));
+    down->setObjectName(QString::fromLatin1(down_name));
+    down->setFixedWidth(32);
+    up = new QPushButton(QStringLiteral(">"));
+    up->setObjectName(QString::fromLatin1(up_name));
+    up->setFixedWidth(32);
+    num = new QLabel;
+    num->setObjectName(QString::fromLatin1(num_name));
+    SetupValue(num, 60);
+    value = new QLabel;
+    value->setObjectName(QString::fromLatin1(value_name));
+    SetupValue(value, 120);
+    perc = new QLabel;
+    perc->setObjectName(QString::fromLatin1(perc_name));
+    SetupValue(perc, 90);
+    row->addWidget(Caption(QStringLiteral("Harmonic")));
+    row->addWidget(down);
+    row->addWidget(num);
+    row->addWidget(up);
+    row->addSpacing(16);
+    row->addWidget(value);
+    row->addWidget(perc);
+    row->addStretch(1);
+    return row;
+  };
+  make_chart(GRA_armV, "GRA_armV", LineSeries1, "LineSeries1", harmonic_bars_v, QColor(0, 128, 0), armV_value_axis, 300,
+             QStringLiteral("V"));
+  main->addWidget(GRA_armV, 1);
+  main->addLayout(readout(BOT_armVgiu, "BOT_armVgiu", BOT_armVsu, "BOT_armVsu", LAB_numarmV, "LAB_numarmV", LAB_voltarm,
+                          "LAB_voltarm", LAB_percarmV, "LAB_percarmV"));
+  make_chart(GRA_armI, "GRA_armI", BarSeries2, "BarSeries2", harmonic_bars_i, QColor(0, 0, 128), armI_value_axis, 1,
+             QStringLiteral("A"));
+  main->addWidget(GRA_armI, 1);
+  main->addLayout(readout(BOT_armIgiu, "BOT_armIgiu", BOT_armIsu, "BOT_armIsu", LAB_numarmI, "LAB_numarmI",
+                          LAB_amperearm, "LAB_amperearm", LAB_percarmI, "LAB_percarmI"));
+}
+
+void TFRM_multimeter::BuildDebugPage() {
+  auto* page = new QVBoxLayout(PAG_debug);
+  auto* box = new QGroupBox;
+  auto* g = new QGridLayout(box);
+  g->setHorizontalSpacing(8);
+  struct Entry {
+    QLabel** member;
+    const char* name;
+    const char* caption;
+  };
+  // Three columns: general values, then phase R/S/T offsets and ratios, then fundamentals.
+  const Entry column0[] = {
+      {&LAB_campioni, "LAB_campioni", "Campioni periodo = "},
+      {&LAB_poszeroV, "LAB_poszeroV", "Posizione zero V ="},
+      {&LAB_poszeroI, "LAB_poszeroI", "Posizione zero I ="},
+      {&LAB_offIx5, "LAB_offIx5", "Offset Ix5 = "},
+      {&LAB_rappIx5, "LAB_rappIx5", "Rapp. Ix5 ="},
+      {&LAB_sommaI2, "LAB_sommaI2", "Somma quadrati I ist.="},
+      {&LAB_timinibmem, "LAB_timinibmem", "timerinibmemmax"},
+      {&LAB_timagg, "LAB_timagg", "timeraggcont"},
+      {&LAB_timinibsave, "LAB_timinibsave", "timerinibsavemax"},
+  };
+  const Entry column1[] = {
+      {&LAB_offVR, "LAB_offVR", "Offset V R= "},   {&LAB_offVS, "LAB_offVS", "Offset V S= "},
+      {&LAB_offVT, "LAB_offVT", "Offset V T= "},   {&LAB_offIR, "LAB_offIR", "Offset I R= "},
+      {&LAB_offIS, "LAB_offIS", "Offset I S= "},   {&LAB_offIT, "LAB_offIT", "Offset I T= "},
+  };
+  const Entry column2[] = {
+      {&LAB_rappVR, "LAB_rappVR", "Rapp. V R= "},   {&LAB_rappVS, "LAB_rappVS", "Rapp. V S= "},
+      {&LAB_rappVT, "LAB_rappVT", "Rapp. V T= "},   {&LAB_rappIR, "LAB_rappIR", "Rapp. I R= "},
+      {&LAB_rappIS, "LAB_rappIS", "Rapp. I S= "},   {&LAB_rappIT, "LAB_rappIT", "Rapp. I T= "},
+  };
+  const Entry column3[] = {
+      {&LAB_VefffondR, "LAB_VefffondR", "V efficace fondamentale R="},
+      {&LAB_VefffondS, "LAB_VefffondS", "V efficace fondamentale S="},
+      {&LAB_VefffondT, "LAB_VefffondT", "V efficace fondamentale T="},
+      {&LAB_IefffondR, "LAB_IefffondR", "I efficace fondamentale R= "},
+      {&LAB_IefffondS, "LAB_IefffondS", "I efficace fondamentale S= "},
+      {&LAB_IefffondT, "LAB_IefffondT", "I efficace fondamentale T= "},
+  };
+  auto place = [&](const Entry* entries, size_t count, int column) {
+    for (size_t i = 0; i < count; ++i) {
+      auto* l = new QLabel;
+      l->setObjectName(QString::fromLatin1(entries[i].name));
+      SetupValue(l, 100);
+      *entries[i].member = l;
+      auto* c = Caption(QString::fromLatin1(entries[i].caption));
+      c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      g->addWidget(c, static_cast<int>(i), column * 2);
+      g->addWidget(l, static_cast<int>(i), column * 2 + 1);
+    }
+  };
+  place(column0, std::size(column0), 0);
+  place(column1, std::size(column1), 1);
+  place(column2, std::size(column2), 2);
+  place(column3, std::size(column3), 3);
+  page->addWidget(box);
+  auto* row = new QHBoxLayout;
+  MAKE(CHK_stopsererr, QCheckBox, QStringLiteral("Stop seriale su errore"));
+  MAKE(BOT_testwatchdog, QPushButton, QStringLiteral("Test Watchdog"));
+  row->addWidget(CHK_stopsererr);
+  row->addSpacing(20);
+  row->addWidget(BOT_testwatchdog);
+  row->addStretch(1);
+  page->addLayout(row);
+  page->addStretch(1);
+}
+
+void TFRM_multimeter::BuildRecordPage() {
+  auto* page = new QHBoxLayout(PAG_record);
+
+  // Maximum values and their resets.
+  auto* left = new QVBoxLayout;
+  page->addLayout(left);
+  auto* maxima = new QGroupBox;
+  auto* g = new QGridLayout(maxima);
+  MAKE(LAB_valmax, QLabel, QStringLiteral("Maximum values"));
+  Heading(LAB_valmax)->setAlignment(Qt::AlignLeft);
+  g->addWidget(LAB_valmax, 0, 0, 1, 5);
+  g->addWidget(Heading(Caption(QStringLiteral("L1"))), 1, 1);
+  g->addWidget(Heading(Caption(QStringLiteral("L2"))), 1, 2);
+  g->addWidget(Heading(Caption(QStringLiteral("L3"))), 1, 3);
+  int r = 2;
+  auto row = [&](const QString& title, std::initializer_list<std::pair<QLabel**, const char*>> cells,
+                 QPushButton*& reset, const char* reset_name) {
+    g->addWidget(Caption(title), r, 0);
+    int c = 1;
+    for (auto [member, name] : cells) {
+      auto* l = new QLabel;
+      l->setObjectName(QString::fromLatin1(name));
+      SetupValue(l, 80);
+      *member = l;
+      g->addWidget(l, r, c++);
+    }
+    reset = new QPushButton(QStringLiteral("Reset"));
+    reset->setObjectName(QString::fromLatin1(reset_name));
+    g->addWidget(reset, r, 4);
+    ++r;
+  };
+  row(QStringLiteral("V L-N"), {{&LAB_voltRNM, "LAB_voltRNM"}, {&LAB_voltSNM, "LAB_voltSNM"}, {&LAB_voltTNM, "LAB_voltTNM"}},
+      BOT_resetV, "BOT_resetV");
+  row(QStringLiteral("V L-L"), {{&LAB_voltRSM, "LAB_voltRSM"}, {&LAB_voltSTM, "LAB_voltSTM"}, {&LAB_voltTRM, "LAB_voltTRM"}},
+      BOT_resetVLL, "BOT_resetVLL");
+  row(QStringLiteral("A"), {{&LAB_currentRM, "LAB_currentRM"}, {&LAB_currentSM, "LAB_currentSM"},
+                            {&LAB_currentTM, "LAB_currentTM"}},
+      BOT_resetI, "BOT_resetI");
+  row(QStringLiteral("THD V %"), {{&LAB_thdVRM, "LAB_thdVRM"}, {&LAB_thdVSM, "LAB_thdVSM"}, {&LAB_thdVTM, "LAB_thdVTM"}},
+      BOT_resetTV, "BOT_resetTV");
+  row(QStringLiteral("THD I %"), {{&LAB_thdIRM, "LAB_thdIRM"}, {&LAB_thdISM, "LAB_thdISM"}, {&LAB_thdITM, "LAB_thdITM"}},
+      BOT_resetT, "BOT_resetT");
+  // Temperature maximum: the value, then its unit.
+  g->addWidget(Caption(QStringLiteral("Temperature")), r, 0);
+  MAKE(LAB_tempM, QLabel);
+  SetupValue(LAB_tempM, 80);
+  g->addWidget(LAB_tempM, r, 1);
+  MAKE(LAB_desctempM, QLabel, QStringLiteral("°C"));
+  g->addWidget(LAB_desctempM, r, 2);
+  MAKE(BOT_resetC, QPushButton, QStringLiteral("Reset"));
+  g->addWidget(BOT_resetC, r, 4);
+  ++r;
+  left->addWidget(maxima);
+
+  auto* counters = new QGroupBox;
+  auto* cl = new QVBoxLayout(counters);
+  MAKE(BOT_resetKWH, QPushButton, QStringLiteral("Reset active energy counter (kW/h)"));
+  MAKE(BOT_resetKVARH, QPushButton, QStringLiteral("Reset reactive energy counter (kVAR/h)"));
+  MAKE(BOT_resetAllcounters, QPushButton, QStringLiteral("Reset all energy counters (kW/h kVAR/h)"));
+  cl->addWidget(BOT_resetKWH);
+  cl->addWidget(BOT_resetKVARH);
+  cl->addWidget(BOT_resetAllcounters);
+  left->addWidget(counters);
+  left->addStretch(1);
+
+  // Recording set-up.
+  auto* rec = new QGroupBox;
+  auto* rl = new QVBoxLayout(rec);
+  page->addWidget(rec, 1);
+  MAKE(LAB_titolorec, QLabel, QStringLiteral("Record to file"));
+  Heading(LAB_titolorec)->setAlignment(Qt::AlignLeft);
+  rl->addWidget(LAB_titolorec);
+
+  auto* columns = new QGridLayout;
+  rl->addLayout(columns);
+  QCheckBox** recs[14] = {&CHK_rec00, &CHK_rec01, &CHK_rec02, &CHK_rec03, &CHK_rec04, &CHK_rec05, &CHK_rec06,
+                          &CHK_rec07, &CHK_rec08, &CHK_rec09, &CHK_rec10, &CHK_rec11, &CHK_rec12, &CHK_rec13};
+  const char* rec_texts[12] = {"V L-N", "V L-L", "A",    "P.F.", "THD V",  "THD I",
+                               "Hz",    "kW",    "kVA",  "kVAR", "kW/h",   "kVAR/h"};
+  for (int i = 0; i < 14; ++i) {
+    auto* box = new QCheckBox(i < 12 ? QString::fromLatin1(rec_texts[i]) : QString());
+    box->setObjectName(QStringLiteral("CHK_rec%1").arg(i, 2, 10, QLatin1Char('0')));
+    box->setChecked(true);
+    *recs[i] = box;
+    record_boxes[i] = box;
+    if (i < 12) {
+      columns->addWidget(box, i % 7, (i / 7) * 2, 1, 2);
+    } else {
+      auto* line = new QHBoxLayout;
+      line->setSpacing(2);
+      line->addWidget(box);
+      QLabel* label = nullptr;
+      if (i == 12) {
+        MAKE(LAB_gradirec, QLabel, QStringLiteral("°C"));
+        label = LAB_gradirec;
+      } else {
+        MAKE(LAB_alarmrec, QLabel, QStringLiteral("Alarms"));
+        label = LAB_alarmrec;
+      }
+      label->setBuddy(box);
+      line->addWidget(label);
+      line->addStretch(1);
+      columns->addLayout(line, i % 7, (i / 7) * 2, 1, 2);
+    }
+  }
+  MAKE(CHK_onlytotals, QCheckBox, QStringLiteral("Only totals"));
+  CHK_onlytotals->setChecked(true);
+  columns->addWidget(CHK_onlytotals, 0, 4);
+  MAKE(LAB_separator, QLabel, QStringLiteral("Separator"));
+  columns->addWidget(LAB_separator, 2, 4);
+  MAKE(OPT_sep_virg, QRadioButton, QStringLiteral(","));
+  MAKE(OPT_sep_puntvirg, QRadioButton, QStringLiteral(";"));
+  MAKE(OPT_sep_tab, QRadioButton, QStringLiteral("TAB"));
+  auto* separators = new QButtonGroup(this);
+  separators->addButton(OPT_sep_virg);
+  separators->addButton(OPT_sep_puntvirg);
+  separators->addButton(OPT_sep_tab);
+  OPT_sep_puntvirg->setChecked(true);
+  columns->addWidget(OPT_sep_virg, 3, 4);
+  columns->addWidget(OPT_sep_puntvirg, 4, 4);
+  columns->addWidget(OPT_sep_tab, 5, 4);
+  columns->setColumnStretch(5, 1);
+
+  auto* harmonics = new QGroupBox(QStringLiteral("Harmonics"));
+  auto* hg = new QGridLayout(harmonics);
+  MAKE(CHK_arm_V, QCheckBox, QStringLiteral("Voltage"));
+  MAKE(CHK_arm_I, QCheckBox, QStringLiteral("Current"));
+  CHK_arm_I->setChecked(true);
+  hg->addWidget(CHK_arm_V, 0, 0, 1, 3);
+  hg->addWidget(CHK_arm_I, 0, 3, 1, 3);
+  QCheckBox** arms[20] = {&CHK_arm01, &CHK_arm02, &CHK_arm03, &CHK_arm04, &CHK_arm05, &CHK_arm06, &CHK_arm07,
+                          &CHK_arm08, &CHK_arm09, &CHK_arm10, &CHK_arm11, &CHK_arm12, &CHK_arm13, &CHK_arm14,
+                          &CHK_arm15, &CHK_arm16, &CHK_arm17, &CHK_arm18, &CHK_arm19, &CHK_arm20};
+  for (int i = 0; i < 20; ++i) {
+    auto* box = new QCheckBox(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    box->setObjectName(QStringLiteral("CHK_arm%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    *arms[i] = box;
+    harmonic_boxes[i] = box;
+    hg->addWidget(box, 1 + i / 10, i % 10);
+  }
+  rl->addWidget(harmonics);
+
+  auto* dest = new QGridLayout;
+  MAKE(LAB_destrecord, QLabel, QStringLiteral("Destination folder:"));
+  MAKE(TXT_destfolder, QLineEdit);
+  MAKE(BOT_destfolder, QPushButton, QStringLiteral("..."));
+  BOT_destfolder->setFixedWidth(36);
+  LAB_destrecord->setBuddy(TXT_destfolder);
+  dest->addWidget(LAB_destrecord, 0, 0);
+  dest->addWidget(TXT_destfolder, 0, 1);
+  dest->addWidget(BOT_destfolder, 0, 2);
+  MAKE(LAB_timerecord, QLabel, QStringLiteral("Record interval (seconds):"));
+  MAKE(TXT_timerecord, QLineEdit);
+  TXT_timerecord->setMaximumWidth(100);
+  LAB_timerecord->setBuddy(TXT_timerecord);
+  dest->addWidget(LAB_timerecord, 1, 0);
+  dest->addWidget(TXT_timerecord, 1, 1, Qt::AlignLeft);
+  rl->addLayout(dest);
+
+  auto* startstop = new QHBoxLayout;
+  MAKE(BOT_okrec, QPushButton, QStringLiteral("START"));
+  MAKE(BOT_cancelrec, QPushButton, QStringLiteral("STOP"));
+  auto* recgroup = new QButtonGroup(this);
+  for (QPushButton* b : {BOT_okrec, BOT_cancelrec}) {
+    b->setCheckable(true);
+    b->setMinimumWidth(100);
+    recgroup->addButton(b);
+    startstop->addWidget(b);
+  }
+  recgroup->setExclusive(true);
+  BOT_cancelrec->setChecked(true);
+  startstop->addStretch(1);
+  rl->addLayout(startstop);
+  rl->addStretch(1);
+}
+
+void TFRM_multimeter::BuildFilesPage() {
+  auto* page = new QVBoxLayout(PAG_files);
+  auto* files = new QGroupBox;
+  auto* fl = new QVBoxLayout(files);
+  MAKE(BOT_save, QPushButton, QStringLiteral("Save all parameters to file"));
+  MAKE(BOT_load, QPushButton, QStringLiteral("Load all parameters from file"));
+  MAKE(BOT_loadsend, QPushButton, QStringLiteral("Load all parameters from file and send to device"));
+  MAKE(BOT_print, QPushButton, QStringLiteral("Print all parameters"));
+  for (QPushButton* b : {BOT_save, BOT_load, BOT_loadsend, BOT_print}) {
+    b->setMinimumWidth(360);
+    fl->addWidget(b, 0, Qt::AlignLeft);
+  }
+  page->addWidget(files);
+
+  auto* port = new QGroupBox;
+  auto* pl = new QHBoxLayout(port);
+  MAKE(LAB_com, QLabel, QStringLiteral("PC serial port to use:"));
+  MAKE(COM_comport, QComboBox);
+  COM_comport->setMinimumWidth(120);
+  COM_comport->setMaxVisibleItems(20);
+  LAB_com->setBuddy(COM_comport);
+  pl->addWidget(LAB_com);
+  pl->addWidget(COM_comport);
+  pl->addStretch(1);
+  page->addWidget(port);
+
+  auto* lang = new QGroupBox;
+  auto* ll = new QHBoxLayout(lang);
+  MAKE(OPT_english, QRadioButton, QStringLiteral("English"));
+  MAKE(OPT_espanol, QRadioButton, QStringLiteral("Español"));
+  auto* group = new QButtonGroup(this);
+  group->addButton(OPT_english);
+  group->addButton(OPT_espanol);
+  OPT_english->setChecked(true);
+  ll->addWidget(OPT_english);
+  ll->addWidget(OPT_espanol);
+  ll->addStretch(1);
+  page->addWidget(lang);
+  page->addStretch(1);
+}
