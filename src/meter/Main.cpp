@@ -73,6 +73,7 @@ void TFRM_multimeter::ConnectHandlers() {
   connect(OPT_espanol, &QRadioButton::toggled, this, [this](bool on) {
     if (on) OPT_espanolClick();
   });
+  ConnectChartHandlers();
 }
 
 void TFRM_multimeter::ReadConfiguration() {

@@ -154,6 +154,12 @@ struct HarmonicOrders {
 std::optional<HarmonicsPlan> PlanHarmonics(const uint8_t* rx, size_t rx_count, const SignalLayout& layout,
                                            uint8_t phase_channel, HarmonicOrders selected, uint8_t single_phase);
 
+// The recording tables of the harmonics: row = phase L1..L3, entry k-1 = order k.
+struct HarmonicTables {
+  float harmonic_table_v[3][HARMONIC_TABLE_ORDERS] = {};
+  float harmonic_table_i[3][HARMONIC_TABLE_ORDERS] = {};
+};
+
 // Writes a plan's recording rows into the per-phase tables (row = phase, entry k-1 = order k).
 void StoreHarmonicTables(const HarmonicsPlan& plan, float (&table_v)[3][HARMONIC_TABLE_ORDERS],
                          float (&table_i)[3][HARMONIC_TABLE_ORDERS]);
