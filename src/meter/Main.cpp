@@ -78,7 +78,7 @@ void TFRM_multimeter::ConnectHandlers() {
 
 void TFRM_multimeter::ReadConfiguration() {
   IniFile ini;
-  ini.Load(settings_path.toStdString());  // unreadable or missing: every key takes its default
+  if (!ini.Load(settings_path.toStdString())) ini.Clear();  // unreadable or missing: every key takes its default
   InstallComPortNames(ini);
   const std::string s = CONFIGURATION_SECTION;
   language = static_cast<uint8_t>(ini.ReadInteger(s, KEY_LANGUAGE, 0) & 0xFF);
@@ -104,7 +104,11 @@ void TFRM_multimeter::WriteConfiguration() {
   // Other sections (the port names) are kept as they are.
   IniFile ini;
   const std::string path = settings_path.toStdString();
-  if (!ini.Load(path)) ini.Clear();
+  if (!ini.Load(path)) {
+    // A file that exists but cannot be read is left alone rather than replaced without its other sections.
+    qWarning("ampolux: the settings file %s cannot be read; settings not saved", qPrintable(settings_path));
+    return;
+  }
   const std::string s = CONFIGURATION_SECTION;
   ini.WriteInteger(s, KEY_LANGUAGE, language);
   ini.WriteInteger(s, KEY_COM_PORT, com_port);

@@ -116,6 +116,15 @@ QValueAxis* MakeAxis(double min, double max, int ticks) {
   return a;
 }
 
+// Fixed -450..450 V, labelled every 100 V (a label every 50 V does not fit a laptop screen).
+QValueAxis* VoltageAxis() {
+  auto* a = MakeAxis(-450, 450, 10);
+  a->setTickType(QValueAxis::TicksDynamic);
+  a->setTickAnchor(0);
+  a->setTickInterval(100);
+  return a;
+}
+
 }  // namespace
 
 void TFRM_multimeter::BuildWindow() {
@@ -222,7 +231,7 @@ void TFRM_multimeter::BuildStatusPage() {
   // Left: the readings table, totals and the three phases.
   auto* left = new QVBoxLayout;
   page->addLayout(left, 3);
-  auto* readings = new QGroupBox(QStringLiteral("Measures"));
+  auto* readings = new QGroupBox;
   auto* g = new QGridLayout(readings);
   g->setHorizontalSpacing(8);
   MAKE(LAB_tot, QLabel, QStringLiteral("Total"));
@@ -273,7 +282,7 @@ void TFRM_multimeter::BuildStatusPage() {
   }
   row4(QStringLiteral("P.F."), LAB_cosfi, "LAB_cosfi", LAB_cosfiR, "LAB_cosfiR", LAB_cosfiS, "LAB_cosfiS", LAB_cosfiT,
        "LAB_cosfiT");
-  row4(QString(), LAB_cosfizone, "LAB_cosfizone", LAB_cosfizoneR, "LAB_cosfizoneR", LAB_cosfizoneS, "LAB_cosfizoneS",
+  row4(QStringLiteral("IND/CAP"), LAB_cosfizone, "LAB_cosfizone", LAB_cosfizoneR, "LAB_cosfizoneR", LAB_cosfizoneS, "LAB_cosfizoneS",
        LAB_cosfizoneT, "LAB_cosfizoneT");
   row4(QStringLiteral("kW"), LAB_kw, "LAB_kw", LAB_wR, "LAB_wR", LAB_wS, "LAB_wS", LAB_wT, "LAB_wT");
   row4(QStringLiteral("kVAR"), LAB_kvar, "LAB_kvar", LAB_varR, "LAB_varR", LAB_varS, "LAB_varS", LAB_varT, "LAB_varT");
@@ -286,10 +295,10 @@ void TFRM_multimeter::BuildStatusPage() {
   left->addWidget(readings);
 
   // Energy counters: the total and one line per phase, for each kind.
-  auto* energy = new QGroupBox(QStringLiteral("Energy"));
+  auto* energy = new QGroupBox;
   auto* eg = new QGridLayout(energy);
   eg->addWidget(Heading(Caption(QStringLiteral("kW/h"))), 0, 1);
-  eg->addWidget(Heading(Caption(QStringLiteral("kVAR/h"))), 0, 3);
+  eg->addWidget(Heading(Caption(QStringLiteral("kVAR/h"))), 0, 4);
   auto energy_value = [&](QLabel*& member, const char* name) {
     member = new QLabel;
     member->setObjectName(QString::fromLatin1(name));
@@ -298,8 +307,8 @@ void TFRM_multimeter::BuildStatusPage() {
   };
   eg->addWidget(Caption(QStringLiteral("Total")), 1, 0);
   eg->addWidget(energy_value(LAB_kwh, "LAB_kwh"), 1, 1);
-  eg->addWidget(Caption(QStringLiteral("Total")), 1, 2);
-  eg->addWidget(energy_value(LAB_kvarh, "LAB_kvarh"), 1, 3);
+  eg->addWidget(Caption(QStringLiteral("Total")), 1, 3);
+  eg->addWidget(energy_value(LAB_kvarh, "LAB_kvarh"), 1, 4);
   MAKE(LAB_L1kwh, QLabel, QStringLiteral("L1"));
   MAKE(LAB_L2kwh, QLabel, QStringLiteral("L2"));
   MAKE(LAB_L3kwh, QLabel, QStringLiteral("L3"));
@@ -312,13 +321,15 @@ void TFRM_multimeter::BuildStatusPage() {
   eg->addWidget(energy_value(LAB_kwhS, "LAB_kwhS"), 3, 1);
   eg->addWidget(LAB_L3kwh, 4, 0);
   eg->addWidget(energy_value(LAB_kwhT, "LAB_kwhT"), 4, 1);
-  eg->addWidget(LAB_L1kvarh, 2, 2);
-  eg->addWidget(energy_value(LAB_kvarhR, "LAB_kvarhR"), 2, 3);
-  eg->addWidget(LAB_L2kvarh, 3, 2);
-  eg->addWidget(energy_value(LAB_kvarhS, "LAB_kvarhS"), 3, 3);
-  eg->addWidget(LAB_L3kvarh, 4, 2);
-  eg->addWidget(energy_value(LAB_kvarhT, "LAB_kvarhT"), 4, 3);
-  eg->setColumnMinimumWidth(2, 40);
+  eg->addWidget(LAB_L1kvarh, 2, 3);
+  eg->addWidget(energy_value(LAB_kvarhR, "LAB_kvarhR"), 2, 4);
+  eg->addWidget(LAB_L2kvarh, 3, 3);
+  eg->addWidget(energy_value(LAB_kvarhS, "LAB_kvarhS"), 3, 4);
+  eg->addWidget(LAB_L3kvarh, 4, 3);
+  eg->addWidget(energy_value(LAB_kvarhT, "LAB_kvarhT"), 4, 4);
+  eg->setHorizontalSpacing(8);
+  eg->setColumnMinimumWidth(2, 30);  // room between the two kinds
+  eg->setColumnStretch(5, 1);
   left->addWidget(energy);
 
   // Alarm line: marker shape, picture and text.
@@ -345,7 +356,7 @@ void TFRM_multimeter::BuildStatusPage() {
   // Right: the dial or phasor picture, frequency and temperature.
   auto* right = new QVBoxLayout;
   page->addLayout(right, 2);
-  auto* pic = new QGroupBox(QStringLiteral("Power factor"));
+  auto* pic = new QGroupBox;
   auto* pg = new QVBoxLayout(pic);
   // The picture and the labels around and on it are placed by hand: the phasor diagram moves
   // its phase labels in these coordinates.
@@ -400,7 +411,7 @@ void TFRM_multimeter::BuildStatusPage() {
 
   auto* misc = new QGroupBox;
   auto* mg = new QGridLayout(misc);
-  mg->addWidget(Caption(QStringLiteral("Frequency (Hz)")), 0, 0);
+  mg->addWidget(Caption(QStringLiteral("Hz")), 0, 0);
   MAKE(LAB_freq, QLabel);
   SetupValue(LAB_freq);
   mg->addWidget(LAB_freq, 0, 1);
@@ -682,8 +693,9 @@ void TFRM_multimeter::BuildGraphPage() {
   vi->addSeries(Series1);
   vi->addSeries(Series2);
   vi_time_axis = MakeAxis(0, 100, 6);
-  vi_voltage_axis = MakeAxis(-450, 450, 19);
+  vi_voltage_axis = VoltageAxis();
   vi_current_axis = MakeAxis(-1, 1, 5);
+  vi_current_axis->setLabelFormat(QStringLiteral("%.2f"));
   vi_voltage_axis->setTitleText(QStringLiteral("V"));
   vi_current_axis->setTitleText(QStringLiteral("A"));
   vi->addAxis(vi_time_axis, Qt::AlignBottom);
@@ -706,7 +718,7 @@ void TFRM_multimeter::BuildGraphPage() {
   Series4 = MakeLineSeries("Series4", QColor(255, 128, 64));
   Series5 = MakeLineSeries("Series5", QColor(255, 0, 0));
   tens_time_axis = MakeAxis(0, 100, 6);
-  tens_voltage_axis = MakeAxis(-450, 450, 19);
+  tens_voltage_axis = VoltageAxis();
   tens_voltage_axis->setTitleText(QStringLiteral("V"));
   tens->addAxis(tens_time_axis, Qt::AlignBottom);
   tens->addAxis(tens_voltage_axis, Qt::AlignLeft);
@@ -727,6 +739,7 @@ void TFRM_multimeter::BuildGraphPage() {
   Series8 = MakeLineSeries("Series8", QColor(128, 128, 255));
   corr_time_axis = MakeAxis(0, 100, 6);
   corr_current_axis = MakeAxis(-1, 1, 5);
+  corr_current_axis->setLabelFormat(QStringLiteral("%.2f"));
   corr_current_axis->setTitleText(QStringLiteral("A"));
   corr->addAxis(corr_time_axis, Qt::AlignBottom);
   corr->addAxis(corr_current_axis, Qt::AlignLeft);
@@ -800,14 +813,20 @@ void TFRM_multimeter::BuildHarmonicsPage() {
     set->setBorderColor(color);
     series->append(set);
     chart->addSeries(series);
+    // Bar k stands at x = k (bar 0 is a placeholder), so the axis shows the orders 1..63;
+    // half a bar of room on each side keeps the first and the last bar whole.
     auto* x = new QValueAxis;
-    x->setRange(1, 63);
-    x->setTickCount(8);
+    x->setRange(0.5, 63.5);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(1);
+    x->setTickInterval(2);
     x->setLabelFormat(QStringLiteral("%d"));
     value_axis = MakeAxis(0, max, 7);
     value_axis->setTitleText(unit);
+    if (max < 10) value_axis->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(value_axis, Qt::AlignLeft);
+    series->attachAxis(x);
     series->attachAxis(value_axis);
     view = MakeChartView(chart);
     view->setObjectName(QString::fromLatin1(view_name));
@@ -832,7 +851,7 @@ void TFRM_multimeter::BuildHarmonicsPage() {
     perc = new QLabel;
     perc->setObjectName(QString::fromLatin1(perc_name));
     SetupValue(perc, 90);
-    row->addWidget(Caption(QStringLiteral("Harmonic")));
+    row->addWidget(Caption(QStringLiteral("Harm.")));
     row->addWidget(down);
     row->addWidget(num);
     row->addWidget(up);
@@ -965,7 +984,7 @@ void TFRM_multimeter::BuildRecordPage() {
   row(QStringLiteral("THD I %"), {{&LAB_thdIRM, "LAB_thdIRM"}, {&LAB_thdISM, "LAB_thdISM"}, {&LAB_thdITM, "LAB_thdITM"}},
       BOT_resetT, "BOT_resetT");
   // Temperature maximum: the value, then its unit.
-  g->addWidget(Caption(QStringLiteral("Temperature")), r, 0);
+  g->addWidget(Caption(QStringLiteral("Temp.")), r, 0);
   MAKE(LAB_tempM, QLabel);
   SetupValue(LAB_tempM, 80);
   g->addWidget(LAB_tempM, r, 1);
@@ -1011,7 +1030,7 @@ void TFRM_multimeter::BuildRecordPage() {
       columns->addWidget(box, i % 7, (i / 7) * 2, 1, 2);
     } else {
       auto* line = new QHBoxLayout;
-      line->setSpacing(2);
+      line->setSpacing(4);
       line->addWidget(box);
       QLabel* label = nullptr;
       if (i == 12) {

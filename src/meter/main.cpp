@@ -9,8 +9,33 @@
 #include "Main.h"
 #include "Savedir.h"
 
+namespace {
+
+void ShowException(const QString& message) {
+  QMessageBox::critical(nullptr, QString::fromLatin1(APPLICATION_TITLE), message);
+}
+
+// An exception that escapes an event handler is shown and the program goes on,
+// instead of unwinding through Qt's event loop.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+      ShowException(QString());
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ampolux"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(APPLICATION_TITLE));
   try {
@@ -21,12 +46,19 @@ int main(int argc, char** argv) {
     form.FormCreate();
     TDLG_savedir savedir(&form);
     form.DLG_savedir = &savedir;
+    // Sized to its content, centred on the screen.
+    form.resize(form.sizeHint());
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      form.resize(form.size().boundedTo(area.size()));
+      form.move(area.center() - form.rect().center());
+    }
     form.show();
     return app.exec();
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QString::fromLatin1(APPLICATION_TITLE), QString::fromLocal8Bit(e.what()));
+    ShowException(QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    QMessageBox::critical(nullptr, QString::fromLatin1(APPLICATION_TITLE), QString());
+    ShowException(QString());
   }
   return 0;
 }

@@ -48,6 +48,7 @@ TEST(StartupStore, CloseWritesEveryKeyInOrderAndKeepsPorts) {
     form->OPT_sep_tab->setChecked(true);
     form->record_folder = QStringLiteral("/tmp/rec; one");
     form->FormClose();
+    EXPECT_EQ(form->exchange.thread_stop.load(), 1);
     form->FormClose();  // a second close changes nothing
   }
   const IniFile ini = LoadIni(fx.settings_path);
@@ -214,6 +215,9 @@ TEST(StartupWindow, PagesListsAndStartState) {
   EXPECT_NE(form->exchange_thread, nullptr);
   EXPECT_EQ(form->creating, 0);
   EXPECT_TRUE(fx.dialogs.calls.empty());
+  // The whole window fits a laptop screen.
+  EXPECT_LE(form->sizeHint().width(), 1280);
+  EXPECT_LE(form->sizeHint().height(), 760);
 }
 
 TEST(StartupTexts, CaptionsFollowTheLanguage) {
