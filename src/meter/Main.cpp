@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QtGlobal>
 
+#include "SerialErrorBoxes.h"
+
 namespace {
 
 // Keys of the "Configuration" section, in the order they are read and written.
@@ -41,18 +43,13 @@ TFRM_multimeter::TFRM_multimeter(Dialogs& dialogs_, QStringList args_, QString s
 
   // Boxes the exchange thread asks for are shown on this thread, from the event loop
   // or from any handshake wait.
-  bus_waiter.SetPresenter([this](const ErrorBox& box) {
-    dialogs.MessageBox(QString::fromStdString(box.caption), QString::fromStdString(box.text), BOX_OK);
-  });
-  exchange.error_boxes.SetWakeup([this] {
-    QMetaObject::invokeMethod(this, [this] { bus_waiter.ServeErrorBox(); }, Qt::QueuedConnection);
-  });
+  serial_error_boxes = std::make_unique<SerialErrorBoxes>(exchange, bus_waiter, dialogs);
 }
 
 TFRM_multimeter::~TFRM_multimeter() {
   // Destroyed without a close (tests, an aborted start): stop the thread, write nothing.
   if (exchange_thread) exchange_thread->Stop();
-  exchange.error_boxes.SetWakeup(nullptr);
+  serial_error_boxes.reset();
 }
 
 void TFRM_multimeter::ConnectHandlers() {

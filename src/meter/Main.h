@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "ExchangeArea.h"
 #include "IniFile.h"
+#include "Profile.h"
 #include "SignalReply.h"
 #include "Thread.h"
 
@@ -37,6 +38,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class SerialErrorBoxes;
 class TDLG_savedir;
 
 // Service words: the first command-line argument opens the service views.
@@ -89,7 +91,7 @@ class TFRM_multimeter : public QMainWindow {
   std::unique_ptr<TFPthread> exchange_thread;
   BusWaiter bus_waiter{exchange};
   int32_t port_result = -1;
-  uint8_t chosen_port = 0;
+  int16_t chosen_port = 0;  // picked in COM_comport during this run (up to 256), 0 = none
   uint8_t poll_state = 0;
   uint8_t language = 0;    // 0 English, anything else Spanish
   uint8_t com_port = 0;    // COM number of an earlier run, 0 = none
@@ -530,6 +532,18 @@ class TFRM_multimeter : public QMainWindow {
   void ScanDevices(int max_address);
   void BOT_devClick(int n);
   void COM_comportSelect(int index);
+  // Empties what the device's replies filled in. With `keep_marked_editors` (a failed
+  // exchange) the editors that carry an edit mark keep their value and mark.
+  void ClearShownData(bool keep_marked_editors);
+  // "NO data communication" with the alarm marker.
+  void ShowNoCommunication();
+  // Waits until the bus is idle, then decodes or drops whatever reply is left.
+  void FlushPendingReplies();
+  // Time-outs and limits of the poll cycle and the scan (tests shorten the probe).
+  SupervisorProfile bus_profile = AMPOLUX_PROFILE;
+  // Shows the exchange thread's error boxes with `dialogs`.
+  std::unique_ptr<SerialErrorBoxes> serial_error_boxes;
+  bool scanning = false;  // ScanDevices runs
 
   // ---- live readings, dial and phasor (MainReadings.cpp) ----
   void ShowMeasures();

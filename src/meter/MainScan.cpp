@@ -1,7 +1,74 @@
 // The bus scan, the device buttons and the port choice.
-#include "Main.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 
-void TFRM_multimeter::BOT_scanClick() {}
-void TFRM_multimeter::ScanDevices(int max_address) { (void)max_address; }
-void TFRM_multimeter::BOT_devClick(int n) { (void)n; }
-void TFRM_multimeter::COM_comportSelect(int index) { (void)index; }
+#include "BusScan.h"
+#include "Main.h"
+#include "TickBlocker.h"
+#include "WaitCursor.h"
+
+void TFRM_multimeter::BOT_scanClick() {
+  if (bus_waiter.InErrorBox() || scanning) return;
+  const int answer =
+      dialogs.MessageBox(ui_texts[65], ui_texts[64], BOX_OKCANCEL | BOX_ICON_QUESTION | BOX_DEFAULT_BUTTON2);
+  if (answer == ANSWER_OK) ScanDevices(99);
+}
+
+void TFRM_multimeter::ScanDevices(int max_address) {
+  if (bus_waiter.InErrorBox() || scanning) return;
+  WaitCursor hourglass;
+  scanning = true;
+  Timer1->stop();
+  FlushPendingReplies();
+  for (QPushButton* b : device_buttons) b->hide();
+  repaint();
+
+  // Between probes the window repaints and may be closed; user input waits for the
+  // end of the scan and the window's own timers do not tick.
+  TickBlocker no_ticks(this);
+  ScanView view;
+  view.progress = [this](int port, unsigned address) {
+    BOT_scan->setText(QString::asprintf("%u/%u", static_cast<unsigned>(port), address));
+    BOT_scan->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  view.select_port = [this](int item) { COM_comport->setCurrentIndex(item); };
+  view.show_button = [this](int button, uint8_t address) {
+    QPushButton* b = device_buttons[button - 1];
+    b->setText(QString::asprintf("%d", address));
+    b->show();
+  };
+  ScanRequest request;
+  request.max_address = static_cast<uint8_t>(max_address);
+  request.chosen_port = chosen_port;
+  request.com_port = com_port;
+  const ScanOutcome outcome = RunBusScan(exchange, bus_waiter, bus_profile, request, view);
+  port_result = outcome.port_result;
+
+  TXT_numdevice->setText(QString::asprintf("Device: %d", exchange.device_address.load()));
+  BOT_scan->setText(ui_texts[63]);
+  scanning = false;
+  // A window closed during the scan stays stopped.
+  if (!exchange.thread_stop.load()) Timer1->start();
+}
+
+void TFRM_multimeter::BOT_devClick(int n) {
+  if (n < 1 || n > 10 || bus_waiter.InErrorBox() || scanning) return;
+  bool ok = false;
+  const int address = device_buttons[n - 1]->text().toInt(&ok, 10);
+  exchange.device_address.store(static_cast<uint8_t>((ok ? address : 1) & 0xFF));
+  ClearDeviceData();
+}
+
+void TFRM_multimeter::COM_comportSelect(int index) {
+  if (index < 0 || index > 255 || bus_waiter.InErrorBox() || scanning) return;
+  // The port changes only between exchanges, so no pass of the old port reads the new one.
+  bus_waiter.WaitIdle();
+  CloseComPort();
+  ClearDeviceData();
+  port_result = OpenComPort(static_cast<int16_t>(index + 1), 9600);
+  chosen_port = static_cast<int16_t>(index + 1);
+  com_port = static_cast<uint8_t>((index + 1) & 0xFF);
+}

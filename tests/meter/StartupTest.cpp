@@ -194,8 +194,10 @@ TEST(StartupWindow, PagesListsAndStartState) {
     ASSERT_EQ(l.combo->count(), l.count);
     EXPECT_EQ(l.combo->itemText(0), QString::fromUtf8(l.first));
     EXPECT_EQ(l.combo->itemText(l.count - 1), QString::fromUtf8(l.last));
-    EXPECT_EQ(l.combo->currentIndex(), -1);
-    EXPECT_EQ(l.combo->currentText(), QString());
+    // The port list shows the port the start-up scan left open (COM1 when nothing answered).
+    const bool port_list = l.combo == form->COM_comport;
+    EXPECT_EQ(l.combo->currentIndex(), port_list ? 0 : -1);
+    EXPECT_EQ(l.combo->currentText(), port_list ? QStringLiteral("COM1") : QString());
   }
   EXPECT_EQ(form->COM_valall5->itemText(1), QStringLiteral("0.50"));
   EXPECT_EQ(form->COM_comport->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("/nonexistent"));

@@ -1,0 +1,121 @@
+// The bus scan, the device buttons and the port choice, against the simulated meter.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "FormFixture.h"
+
+namespace {
+
+class ScanForm : public SimFormFixture {
+ protected:
+  ScanForm() { addresses = {3, 7}; }
+  std::vector<uint8_t> IdentifiedAddresses() {
+    std::vector<uint8_t> out;
+    for (const SimFrame& f : sim->Frames())
+      if (f.payload == std::vector<uint8_t>{5, 2}) out.push_back(f.address);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ScanForm, StartUpFindsTheMetersAndSelectsTheFirst) {
+  EXPECT_EQ(form->BOT_dev1->text(), "3");
+  EXPECT_EQ(form->BOT_dev2->text(), "7");
+  EXPECT_FALSE(form->BOT_dev1->isHidden());
+  EXPECT_FALSE(form->BOT_dev2->isHidden());
+  for (int i = 2; i < 10; ++i) EXPECT_TRUE(form->device_buttons[i]->isHidden()) << i;
+  EXPECT_EQ(form->exchange.device_address, 3);
+  EXPECT_EQ(form->TXT_numdevice->text(), "Device: 3");
+  EXPECT_EQ(form->BOT_scan->text(), "Scan");
+  EXPECT_EQ(form->COM_comport->currentIndex(), 0);
+  EXPECT_EQ(form->port_result, PORT_OK);
+  EXPECT_EQ(form->exchange.first_byte_timeout, 1500);
+  EXPECT_TRUE(form->Timer1->isActive());
+  // The last, silent probe leaves no error for the first tick to show.
+  EXPECT_EQ(form->exchange.comm_error, 0);
+  EXPECT_EQ(IdentifiedAddresses(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // The selected meter is polled.
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const SimFrame& f : sim->Frames())
+      if (f.address == 3 && f.payload == std::vector<uint8_t>{10, 2}) return true;
+    return false;
+  }));
+}
+
+TEST_F(ScanForm, ScanButtonAsksFirstAndCancelScansNothing) {
+  dialogs.box_answers.push_back(ANSWER_CANCEL);
+  sim->ClearFrames();
+  form->BOT_scanClick();
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  const auto box = dialogs.Messages()[0];
+  EXPECT_EQ(box.caption, "Devices scan");
+  EXPECT_EQ(box.text, "Do you want scan serial line to find devices?");
+  EXPECT_EQ(box.flags, 0x121u);
+  EXPECT_TRUE(IdentifiedAddresses().empty());
+  EXPECT_EQ(form->exchange.device_address, 3);
+}
+
+TEST_F(ScanForm, ClosingTheWindowDuringAScanEndsIt) {
+  dialogs.box_answers.push_back(ANSWER_OK);
+  sim->ClearFrames();
+  QTimer::singleShot(150, [this] { form->close(); });
+  const auto start = std::chrono::steady_clock::now();
+  form->BOT_scanClick();  // 99 addresses would take seconds
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(IdentifiedAddresses().empty());
+  EXPECT_LT(IdentifiedAddresses().size(), 99u);
+  EXPECT_FALSE(form->Timer1->isActive());
+  EXPECT_TRUE(form->exchange.thread_stop);
+  EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
+}
+
+TEST_F(ScanForm, APickedPortIsTheOnlyOneProbedAndAFailedOpenIsShown) {
+  // COM5 does not exist: picking it stops the poll and says so.
+  form->COM_comport->setCurrentIndex(4);
+  form->COM_comportSelect(4);
+  EXPECT_NE(form->port_result, PORT_OK);
+  EXPECT_EQ(form->chosen_port, 5);
+  EXPECT_EQ(form->com_port, 5);
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_alarm->text() == "NO data communication"; }));
+  EXPECT_FALSE(form->SHA_alarm->isHidden());
+
+  // Now COM5 is the meter's line: picked again, it is the only port the scan opens.
+  SetComPathResolver([this](int port) { return port == 5 ? sim->PortPath() : std::string("/nonexistent"); });
+  form->COM_comportSelect(4);
+  EXPECT_EQ(form->port_result, PORT_OK);
+  sim->SetAddresses({2});
+  sim->ClearFrames();
+  form->ScanDevices(3);
+  EXPECT_EQ(IdentifiedAddresses(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(form->exchange.device_address, 2);
+  EXPECT_EQ(form->COM_comport->currentIndex(), 4);
+  EXPECT_EQ(form->BOT_dev1->text(), "2");
+  EXPECT_TRUE(form->BOT_dev2->isHidden());
+
+  // Picking COM256 keeps 256 for this run but stores only its low byte.
+  form->COM_comportSelect(255);
+  EXPECT_EQ(form->chosen_port, 256);
+  EXPECT_EQ(form->com_port, 0);
+  // No selection, or one beyond the list, does nothing.
+  form->COM_comportSelect(-1);
+  form->COM_comportSelect(256);
+  EXPECT_EQ(form->chosen_port, 256);
+}
+
+TEST_F(ScanForm, DeviceButtonsSelectTheirAddress) {
+  struct Case {
+    const char* caption;
+    uint8_t address;
+  } cases[] = {{"7", 7}, {"x", 1}, {"", 1}, {"300", 44}, {"3", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    form->exchange.last_address = 9;
+    form->BOT_dev2->setText(c.caption);
+    form->BOT_devClick(2);
+    EXPECT_EQ(form->exchange.device_address, c.address);
+    EXPECT_EQ(form->exchange.last_address, 0);
+  }
+}

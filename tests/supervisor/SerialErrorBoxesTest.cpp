@@ -1,0 +1,71 @@
+#include "SerialErrorBoxes.h"
+
+#include "SimBus.h"
+
+namespace {
+
+// Records each box and whether the guard was up while it was shown.
+class GuardDialogs : public ScriptedDialogs {
+ public:
+  explicit GuardDialogs(BusWaiter& w) : waiter(w) {}
+  int MessageBox(const QString& caption, const QString& text, unsigned flags) override {
+    guard_up.push_back(waiter.InErrorBox());
+    return ScriptedDialogs::MessageBox(caption, text, flags);
+  }
+  BusWaiter& waiter;
+  std::vector<bool> guard_up;
+};
+
+class ErrorBoxes : public SimBus {
+ protected:
+  void SetUp() override {
+    SimBus::SetUp();
+    area.stop_on_error = 1;
+    area.first_byte_timeout = 100;  // a probe: no buffer report, no pause
+  }
+  GuardDialogs dialogs{waiter};
+};
+
+}  // namespace
+
+TEST_F(ErrorBoxes, ShownFromTheEventLoopWithTheGuardUp) {
+  SerialErrorBoxes boxes(area, waiter, dialogs);
+  sim.InjectFault(SimFault::BadChecksum);
+  const uint8_t req[] = {10, 2};
+  ASSERT_TRUE(PostRawRequest(area, waiter, req, 2, -1, false));
+  // The GUI does not wait on the bus: the queued wake-up brings the box up.
+  ASSERT_TRUE(PumpUntil([&] { return area.Idle(); }));
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_EQ(dialogs.Messages()[0].caption, "Errore seriale");
+  EXPECT_EQ(dialogs.Messages()[0].text, "CHECKSUM");
+  EXPECT_EQ(dialogs.Messages()[0].flags, static_cast<unsigned>(BOX_OK));
+  EXPECT_EQ(dialogs.guard_up, std::vector<bool>{true});
+  EXPECT_FALSE(waiter.InErrorBox());
+  EXPECT_EQ(boxes.Shown(), 1u);
+}
+
+TEST_F(ErrorBoxes, ShownFromAHandshakeSpin) {
+  SerialErrorBoxes boxes(area, waiter, dialogs);
+  sim.InjectFault(SimFault::BadChecksum);
+  const uint8_t req[] = {10, 2};
+  ASSERT_TRUE(PostRawRequest(area, waiter, req, 2, -1, true));  // no event processing here
+  EXPECT_TRUE(area.Idle());
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  // The wake-up still queued finds the mailbox empty.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Messages().size(), 1u);
+}
+
+TEST_F(ErrorBoxes, AQueuedWakeUpOutlivingThePresenterDoesNothing) {
+  {
+    SerialErrorBoxes boxes(area, waiter, dialogs);
+    sim.InjectFault(SimFault::BadChecksum);
+    const uint8_t req[] = {10, 2};
+    ASSERT_TRUE(PostRawRequest(area, waiter, req, 2, -1, false));
+    ASSERT_TRUE(WaitUntil([&] { return area.error_boxes.Pending(); }));
+  }
+  // The box is never shown by a presenter that is gone; shut-down releases the thread.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.Messages().empty());
+  thread.reset();
+}

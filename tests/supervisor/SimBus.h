@@ -1,0 +1,64 @@
+#pragma once
+// A simulated meter on COM1 with a running exchange thread, for tests of the
+// mechanisms that sit between the window and the bus.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// Qt's "signals" keyword macro would clash with the simulated meter's member of that name.
+#pragma push_macro("signals")
+#undef signals
+#include "SimMeter.h"
+#pragma pop_macro("signals")
+#include "Thread.h"
+
+class SimBus : public ::testing::Test {
+ protected:
+  explicit SimBus(std::vector<uint8_t> addresses = {1}) : sim(2, std::move(addresses), std::make_shared<SimMeterModel>()) {}
+  void SetUp() override {
+    ASSERT_TRUE(sim.Start());
+    SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string("/nonexistent/tty"); });
+    ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
+    area.InitTiming();
+    area.device_address = 1;
+    area.first_byte_timeout = 60;
+    // Small stand-ins for the live-values and parameters replies: only their echo matters here.
+    sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{10, 3, 1, 2}; });
+    sim.SetHandler(20, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{20, 3, 1, 2}; });
+    thread = std::make_unique<TFPthread>(area, AMPOLUX_LINK);
+  }
+  void TearDown() override {
+    thread.reset();
+    CloseComPort();
+    SetComPathResolver(nullptr);
+  }
+  // Runs the event loop until `done` or the deadline; false on time-out.
+  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  // Waits without running the event loop.
+  static bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  SimInstrument sim;
+  ExchangeArea area;
+  BusWaiter waiter{area};
+  std::unique_ptr<TFPthread> thread;
+};
