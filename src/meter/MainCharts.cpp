@@ -64,6 +64,13 @@ void TFRM_multimeter::ConnectChartHandlers() {
   GRA_armV->setRenderHint(QPainter::Antialiasing, false);
   GRA_armI->setRenderHint(QPainter::Antialiasing, false);
 
+  // The voltage scales are fixed at -450..450 V with a tick every 50 V, every 100 V on a
+  // screen too small for 19 labels.
+  for (auto [view, axis] : {std::pair{GRA_vi, vi_voltage_axis}, std::pair{GRA_tens, tens_voltage_axis}}) {
+    axis->setRange(-450, 450);
+    KeepFixedTicksReadable(view->chart(), axis, 0, 50);
+  }
+
   // Which trace is which: the phases by name in a legend, and on the one-phase chart
   // each value axis in the colour of its trace.
   const char* const phases[3] = {"L1", "L2", "L3"};

@@ -3,6 +3,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -74,6 +75,19 @@ void FitAxisToLength(QValueAxis* axis, std::initializer_list<const QLineSeries*>
   if (axis->tickAnchor() != 0) axis->setTickAnchor(0);
   if (axis->tickInterval() != step) axis->setTickInterval(step);
   if (axis->labelFormat() != QLatin1String("%.0f")) axis->setLabelFormat("%.0f");
+}
+
+void KeepFixedTicksReadable(QChart* chart, QValueAxis* axis, double anchor, double step) {
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(anchor);
+  auto fit = [axis, step](const QRectF& plot) {
+    const double labels = (axis->max() - axis->min()) / step + 1;
+    const double room = QFontMetricsF(axis->labelsFont()).height() * 1.2 * labels;
+    const double interval = plot.height() >= room ? step : 2 * step;
+    if (axis->tickInterval() != interval) axis->setTickInterval(interval);
+  };
+  fit(chart->plotArea());
+  QObject::connect(chart, &QChart::plotAreaChanged, axis, fit);
 }
 
 QValueAxis* AttachOrderAxis(QChart* chart, QBarSeries* series) {

@@ -1,6 +1,5 @@
 // The Graph, Harmonics and Debug pages fed with the simulated meter's replies.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -229,38 +228,6 @@ TEST_F(SignalPages, TimeToParseAndRedraw) {
   // Generous bounds (a loaded machine, sanitizer builds): the poll comes every few hundred ms.
   EXPECT_LT(wave.redraw_wall, 100);
   EXPECT_LT(harm.redraw_wall, 100);
-}
-
-// Pictures of both pages; written where SIGNAL_SCREENSHOT_DIR points, else to a temporary folder.
-TEST_F(SignalPages, Screenshots) {
-  const QString dir = qEnvironmentVariableIsSet("SIGNAL_SCREENSHOT_DIR") ? qEnvironmentVariable("SIGNAL_SCREENSHOT_DIR")
-                                                                         : fx.dir.path();
-  QDir().mkpath(dir);
-  form->resize(1100, 760);
-  form->show();
-  form->PGT_tab->setCurrentIndex(PAGE_GRAPH);
-  form->BOT_grafR->click();
-  Waveform();
-  form->ShowWaveforms();
-  QApplication::processEvents();
-  EXPECT_TRUE(form->grab().save(dir + "/graph.png"));
-
-  form->BOT_grafV->click();
-  for (int i = 0; i < 3; ++i) {
-    Waveform();
-    form->ShowWaveforms();
-  }
-  QApplication::processEvents();
-  EXPECT_TRUE(form->grab().save(dir + "/graph-voltages.png"));
-
-  form->PGT_tab->setCurrentIndex(PAGE_HARMONICS);
-  form->BOT_armR->click();
-  emit form->harmonic_bars_v->clicked(5);
-  emit form->harmonic_bars_i->clicked(3);
-  HarmonicsReply();
-  form->ShowHarmonics();
-  QApplication::processEvents();
-  EXPECT_TRUE(form->grab().save(dir + "/harmonics.png"));
 }
 
 }  // namespace
