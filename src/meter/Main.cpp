@@ -71,6 +71,7 @@ void TFRM_multimeter::ConnectHandlers() {
     if (on) OPT_espanolClick();
   });
   ConnectParameterEditors();
+  ConnectChartHandlers();
 }
 
 void TFRM_multimeter::ReadConfiguration() {

@@ -16,11 +16,13 @@
 #include <memory>
 #include <vector>
 
+#include "CalibrationReply.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
 #include "IniFile.h"
 #include "Profile.h"
+#include "SignalReply.h"
 #include "Thread.h"
 #include "WriteEngine.h"
 
@@ -591,6 +593,25 @@ class TFRM_multimeter : public QMainWindow {
   uint8_t graph_view = 0;
   uint8_t selected_harmonic_v = 1;
   uint8_t selected_harmonic_i = 1;
+  void BOT_grafRClick();
+  void BOT_grafSClick();
+  void BOT_grafTClick();
+  void BOT_grafVClick();
+  void BOT_grafAClick();
+  void BOT_armRClick();
+  void BOT_armSClick();
+  void BOT_armTClick();
+  void GRA_armVClickSeries(int index);
+  void GRA_armIClickSeries(int index);
+  void BOT_armVgiuClick();
+  void BOT_armVsuClick();
+  void BOT_armIgiuClick();
+  void BOT_armIsuClick();
+  // Connects the handlers above and puts the harmonic bars on their order axes.
+  void ConnectChartHandlers();
+  QValueAxis* armV_order_axis = nullptr;
+  QValueAxis* armI_order_axis = nullptr;
+  QLabel* calibration_labels[METER_CALIBRATION_FIELD_COUNT] = {};  // in the order of the field table
 
   // ---- files, defaults, relays, print, recording (later) ----
 

@@ -1,6 +1,198 @@
-// Waveforms, harmonics and calibration data.
-#include "Main.h"
+// Waveforms, harmonics and calibration data: the Graph, Harmonics and Debug pages.
+// The replies are decoded by the shared signal and calibration parsers; this file only
+// moves their results into the charts and labels.
+#include <QLabel>
+#include <QLegend>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
 
-void TFRM_multimeter::ShowWaveforms() {}
-void TFRM_multimeter::ShowHarmonics() {}
-void TFRM_multimeter::ShowCalibration() {}
+#include "Main.h"
+#include "RecordSample.h"
+#include "SignalCharts.h"
+
+namespace {
+
+void ShowReadout(const HarmonicReadout& r, QLabel* order, QLabel* value, QLabel* percent) {
+  if (r.change == ReadoutChange::Keep) return;
+  order->setText(r.order);
+  value->setText(r.value);
+  percent->setText(r.percent);
+}
+
+}  // namespace
+
+void TFRM_multimeter::ConnectChartHandlers() {
+  connect(BOT_grafR, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafRClick);
+  connect(BOT_grafS, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafSClick);
+  connect(BOT_grafT, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafTClick);
+  connect(BOT_grafV, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafVClick);
+  connect(BOT_grafA, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafAClick);
+  connect(BOT_armR, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armRClick);
+  connect(BOT_armS, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armSClick);
+  connect(BOT_armT, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armTClick);
+  connect(harmonic_bars_v, &QBarSet::clicked, this, &TFRM_multimeter::GRA_armVClickSeries);
+  connect(harmonic_bars_i, &QBarSet::clicked, this, &TFRM_multimeter::GRA_armIClickSeries);
+  connect(BOT_armVgiu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armVgiuClick);
+  connect(BOT_armVsu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armVsuClick);
+  connect(BOT_armIgiu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armIgiuClick);
+  connect(BOT_armIsu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armIsuClick);
+
+  // Bar k must sit at order k on the bottom axis. Bars are upright rectangles:
+  // they draw crisper and faster without antialiasing.
+  armV_order_axis = AttachOrderAxis(GRA_armV->chart(), LineSeries1);
+  armI_order_axis = AttachOrderAxis(GRA_armI->chart(), BarSeries2);
+  GRA_armV->setRenderHint(QPainter::Antialiasing, false);
+  GRA_armI->setRenderHint(QPainter::Antialiasing, false);
+
+  // The voltage scales are fixed at -450..450 V with a tick every 50 V, every 100 V on a
+  // screen too small for 19 labels.
+  for (auto [view, axis] : {std::pair{GRA_vi, vi_voltage_axis}, std::pair{GRA_tens, tens_voltage_axis}}) {
+    axis->setRange(-450, 450);
+    KeepFixedTicksReadable(view->chart(), axis, 0, 50);
+  }
+
+  // Which trace is which: the phases by name in a legend, and on the one-phase chart
+  // each value axis in the colour of its trace.
+  const char* const phases[3] = {"L1", "L2", "L3"};
+  QLineSeries* const voltages[3] = {Series3, Series4, Series5};
+  QLineSeries* const currents[3] = {Series6, Series7, Series8};
+  for (int i = 0; i < 3; ++i) {
+    voltages[i]->setName(QString::fromLatin1(phases[i]));
+    currents[i]->setName(QString::fromLatin1(phases[i]));
+  }
+  for (QChartView* view : {GRA_tens, GRA_corr}) {
+    view->chart()->legend()->setAlignment(Qt::AlignTop);
+    view->chart()->legend()->show();
+  }
+  for (auto [axis, series] : {std::pair{vi_voltage_axis, Series1}, std::pair{vi_current_axis, Series2}}) {
+    const QColor colour = series->pen().color();
+    axis->setLabelsColor(colour);
+    axis->setTitleBrush(colour);
+    axis->setLinePenColor(colour);
+  }
+  // The read-outs change with every reply. At a fixed size a new text repaints the label
+  // alone; otherwise each one would lay the whole page out again.
+  for (QLabel* l : {LAB_numarmV, LAB_voltarm, LAB_percarmV, LAB_numarmI, LAB_amperearm, LAB_percarmI}) {
+    const QString text = l->text();
+    l->setText(QStringLiteral("0"));
+    l->setFixedSize(std::max(l->minimumWidth(), l->sizeHint().width()),
+                    std::max(l->sizeHint().height(), BOT_armVgiu->sizeHint().height()));
+    l->setText(text);
+  }
+
+  for (size_t i = 0; i < METER_CALIBRATION_FIELD_COUNT; ++i)
+    calibration_labels[i] = findChild<QLabel*>(QString::fromLatin1(METER_CALIBRATION_FIELDS[i].label));
+}
+
+void TFRM_multimeter::ShowWaveforms() {
+  const SignalSelection before{graph_view, exchange.phase_channel.load()};
+  const std::optional<WaveformPlan> plan =
+      PlanWaveforms(exchange.rx_buffer, exchange.rx_count, METER_SIGNAL_LAYOUT, before);
+  if (!plan) return;
+  const WaveformPlan& p = *plan;
+
+  if (p.phase_buttons != ButtonChange::Keep) {
+    for (QPushButton* b : {BOT_grafR, BOT_grafS, BOT_grafT, BOT_grafV, BOT_grafA})
+      b->setVisible(p.phase_buttons == ButtonChange::Show);
+  }
+  graph_view = p.selection.graph_view;
+  exchange.phase_channel.store(p.selection.phase_channel);
+
+  if (p.chart != SignalChart::Unchanged) {
+    GRA_vi->setVisible(p.chart == SignalChart::VoltageCurrent);
+    GRA_tens->setVisible(p.chart == SignalChart::PhaseVoltages);
+    GRA_corr->setVisible(p.chart == SignalChart::PhaseCurrents);
+  }
+
+  // The one-phase traces are emptied by every decoded reply, whatever the view.
+  static const std::vector<double> none;
+  if (p.trace_phase < 0) {
+    SetTrace(Series1, p.voltage_drawn ? p.voltage : none);
+    SetTrace(Series2, p.current_drawn ? p.current : none);
+    if (p.current_drawn) FitAxisToValues(vi_current_axis, {Series2});
+    if (p.voltage_drawn || p.current_drawn) FitAxisToLength(vi_time_axis, {Series1, Series2});
+  } else {
+    if (!Series1->points().isEmpty()) Series1->clear();
+    if (!Series2->points().isEmpty()) Series2->clear();
+    if (p.voltage_drawn) {
+      QLineSeries* const voltages[3] = {Series3, Series4, Series5};
+      SetTrace(voltages[p.trace_phase], p.voltage);
+      FitAxisToLength(tens_time_axis, {Series3, Series4, Series5});
+    }
+    if (p.current_drawn) {
+      QLineSeries* const currents[3] = {Series6, Series7, Series8};
+      SetTrace(currents[p.trace_phase], p.current);
+      FitAxisToValues(corr_current_axis, {Series6, Series7, Series8});
+      FitAxisToLength(corr_time_axis, {Series6, Series7, Series8});
+    }
+  }
+
+  if (p.calibration_shown) {
+    LAB_Vratio->setText(p.voltage_ratio_text);
+    LAB_Voffset->setText(p.voltage_offset_text);
+    LAB_Iratio->setText(p.current_ratio_text);
+    LAB_Ioffset->setText(p.current_offset_text);
+  }
+}
+
+void TFRM_multimeter::ShowHarmonics() {
+  const std::optional<HarmonicsPlan> plan =
+      PlanHarmonics(exchange.rx_buffer, exchange.rx_count, METER_SIGNAL_LAYOUT, exchange.phase_channel.load(),
+                    {selected_harmonic_v, selected_harmonic_i}, static_cast<uint8_t>(single_phase != 0 ? 1 : 0));
+  if (!plan) return;
+  const HarmonicsPlan& p = *plan;
+
+  if (p.phase_buttons != ButtonChange::Keep) {
+    for (QPushButton* b : {BOT_armR, BOT_armS, BOT_armT}) b->setVisible(p.phase_buttons == ButtonChange::Show);
+  }
+  exchange.phase_channel.store(p.phase_channel);
+  StoreHarmonicTables(p, record_sample.harmonic_table_v, record_sample.harmonic_table_i);
+
+  SetBars(harmonic_bars_v, p.voltage_bars);
+  SetBars(harmonic_bars_i, p.current_bars);
+  if (p.current_drawn) FitAxisToBars(armI_value_axis, p.current_bars);
+  ShowReadout(p.voltage_readout, LAB_numarmV, LAB_voltarm, LAB_percarmV);
+  ShowReadout(p.current_readout, LAB_numarmI, LAB_amperearm, LAB_percarmI);
+}
+
+void TFRM_multimeter::ShowCalibration() {
+  const std::optional<std::vector<CalibrationText>> texts = DecodeCalibration(
+      exchange.rx_buffer, exchange.rx_count, METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT);
+  if (!texts) return;
+  for (size_t i = 0; i < texts->size(); ++i) {
+    if (calibration_labels[i] != nullptr) calibration_labels[i]->setText((*texts)[i].text);
+  }
+}
+
+// Graph page: each button chooses a view and the phase asked for next.
+namespace {
+void SelectGraph(TFRM_multimeter& f, QPushButton* own, size_t button) {
+  own->setChecked(true);
+  f.graph_view = GRAPH_BUTTON_SELECTIONS[button].graph_view;
+  f.exchange.phase_channel.store(GRAPH_BUTTON_SELECTIONS[button].phase_channel);
+}
+
+void SelectHarmonicPhase(TFRM_multimeter& f, QPushButton* own, uint8_t phase) {
+  own->setChecked(true);
+  f.exchange.phase_channel.store(phase);
+}
+}  // namespace
+
+void TFRM_multimeter::BOT_grafRClick() { SelectGraph(*this, BOT_grafR, 0); }
+void TFRM_multimeter::BOT_grafSClick() { SelectGraph(*this, BOT_grafS, 1); }
+void TFRM_multimeter::BOT_grafTClick() { SelectGraph(*this, BOT_grafT, 2); }
+void TFRM_multimeter::BOT_grafVClick() { SelectGraph(*this, BOT_grafV, 3); }
+void TFRM_multimeter::BOT_grafAClick() { SelectGraph(*this, BOT_grafA, 4); }
+
+void TFRM_multimeter::BOT_armRClick() { SelectHarmonicPhase(*this, BOT_armR, 0); }
+void TFRM_multimeter::BOT_armSClick() { SelectHarmonicPhase(*this, BOT_armS, 1); }
+void TFRM_multimeter::BOT_armTClick() { SelectHarmonicPhase(*this, BOT_armT, 2); }
+
+// The order selectors change only the order; the read-out follows with the next reply.
+void TFRM_multimeter::GRA_armVClickSeries(int index) { selected_harmonic_v = OrderFromBarClick(index); }
+void TFRM_multimeter::GRA_armIClickSeries(int index) { selected_harmonic_i = OrderFromBarClick(index); }
+void TFRM_multimeter::BOT_armVgiuClick() { selected_harmonic_v = OrderStepDown(selected_harmonic_v); }
+void TFRM_multimeter::BOT_armVsuClick() { selected_harmonic_v = OrderStepUp(selected_harmonic_v); }
+void TFRM_multimeter::BOT_armIgiuClick() { selected_harmonic_i = OrderStepDown(selected_harmonic_i); }
+void TFRM_multimeter::BOT_armIsuClick() { selected_harmonic_i = OrderStepUp(selected_harmonic_i); }

@@ -31,11 +31,7 @@
 #include "Dialogs.h"
 #include "Main.h"
 
-// Qt's "signals" keyword macro would clash with the simulated meter's member of that name.
-#pragma push_macro("signals")
-#undef signals
 #include "SimMeter.h"
-#pragma pop_macro("signals")
 
 struct FormFixture {
   QTemporaryDir dir;

@@ -12,7 +12,7 @@ std::optional<std::vector<uint8_t>> SimMeterModel::Answer(uint8_t address, const
     case 40: return params.Answer(address, request);
     case 200:
     case 230:
-    case 235: reply = signals.Answer(address, request); break;
+    case 235: reply = waveforms.Answer(address, request); break;
     default: break;
   }
   if (reply) return reply;
@@ -21,5 +21,5 @@ std::optional<std::vector<uint8_t>> SimMeterModel::Answer(uint8_t address, const
 
 bool SimMeterModel::SetOption(const std::string& key, const std::string& value) {
   std::lock_guard<std::mutex> lock(mutex);
-  return live.SetOption(key, value) || params.SetOption(key, value) || signals.SetOption(key, value);
+  return live.SetOption(key, value) || params.SetOption(key, value) || waveforms.SetOption(key, value);
 }

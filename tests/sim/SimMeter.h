@@ -19,5 +19,5 @@ class SimMeterModel : public SimModel {
   std::mutex mutex;
   SimMeterLive live;
   SimMeterParams params;
-  SimMeterSignals signals;
+  SimMeterSignals waveforms;
 };

@@ -9,11 +9,7 @@
 #include <memory>
 #include <thread>
 
-// Qt's "signals" keyword macro would clash with the simulated meter's member of that name.
-#pragma push_macro("signals")
-#undef signals
 #include "SimMeter.h"
-#pragma pop_macro("signals")
 #include "Thread.h"
 
 class SimBus : public ::testing::Test {

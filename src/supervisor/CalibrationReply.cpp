@@ -1,0 +1,77 @@
+#include "CalibrationReply.h"
+
+#include "ByteOrder.h"
+#include "SignalReply.h"
+
+using CT = CalibrationType;
+
+const CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT] = {
+    {"LAB_campioni", "Campioni periodo = ", 10, CT::U16},
+    {"LAB_poszeroV", "Posizione zero V =", 51, CT::U8},
+    {"LAB_poszeroI", "Posizione zero I =", 52, CT::U8},
+    {"LAB_offVR", "Offset V R= ", 37, CT::I16},
+    {"LAB_offVS", "Offset V S= ", 81, CT::I16},
+    {"LAB_offVT", "Offset V T= ", 93, CT::I16},
+    {"LAB_offIR", "Offset I R= ", 43, CT::I16},
+    {"LAB_offIS", "Offset I S= ", 87, CT::I16},
+    {"LAB_offIT", "Offset I T= ", 99, CT::I16},
+    {"LAB_offIx5", "Offset Ix5 = ", 49, CT::I16},
+    {"LAB_rappVR", "Rapp. V R= ", 39, CT::U32},
+    {"LAB_rappVS", "Rapp. V S= ", 83, CT::U32},
+    {"LAB_rappVT", "Rapp. V T= ", 95, CT::U32},
+    {"LAB_rappIR", "Rapp. I R= ", 45, CT::U32},
+    {"LAB_rappIS", "Rapp. I S= ", 89, CT::U32},
+    {"LAB_rappIT", "Rapp. I T= ", 101, CT::U32},
+    {"LAB_rappIx5", "Rapp. Ix5 =", 59, CT::U32},
+    {"LAB_sommaI2", "Somma quadrati I ist.=", 63, CT::U32},
+    {"LAB_VefffondR", "V efficace fondamentale R=", 105, CT::Milli},
+    {"LAB_VefffondS", "V efficace fondamentale S=", 109, CT::Milli},
+    {"LAB_VefffondT", "V efficace fondamentale T=", 113, CT::Milli},
+    {"LAB_IefffondR", "I efficace fondamentale R= ", 117, CT::Milli},
+    {"LAB_IefffondS", "I efficace fondamentale S= ", 121, CT::Milli},
+    {"LAB_IefffondT", "I efficace fondamentale T= ", 125, CT::Milli},
+    {"LAB_timinibmem", "timerinibmemmax", 29, CT::I16},
+    {"LAB_timagg", "timeraggcont", 31, CT::I16},
+    {"LAB_timinibsave", "timerinibsavemax", 33, CT::U8},
+};
+
+namespace {
+size_t FieldSize(CalibrationType type) {
+  switch (type) {
+    case CT::U8: return 1;
+    case CT::U16:
+    case CT::I16: return 2;
+    case CT::U32:
+    case CT::Milli: return 4;
+  }
+  return 4;
+}
+}  // namespace
+
+QString FormatCalibrationField(const uint8_t* p, CalibrationType type) {
+  switch (type) {
+    case CT::U8: return QString::asprintf("%u", unsigned{p[0]});
+    case CT::U16: return QString::asprintf("%u", unsigned{GetU16BE(p)});
+    case CT::I16: return QString::asprintf("%d", int{static_cast<int16_t>(GetU16BE(p))});
+    case CT::U32: return QString::asprintf("%u", GetU32BE(p));
+    case CT::Milli: {
+      // Held in single precision before and after scaling, so the six decimals show
+      // that rounding (raw 230456 reads 230.455994, not 230.456000).
+      const float raw = static_cast<float>(GetU32BE(p));
+      const float value = static_cast<float>(static_cast<double>(raw) * 0.001);
+      return QString::asprintf("%f", static_cast<double>(value));
+    }
+  }
+  return {};
+}
+
+std::optional<std::vector<CalibrationText>> DecodeCalibration(const uint8_t* rx, size_t rx_count,
+                                                              const CalibrationField* fields, size_t count) {
+  const size_t end = SignalPayloadEnd(rx_count);
+  for (size_t i = 0; i < count; ++i)
+    if (fields[i].pos + FieldSize(fields[i].type) > end) return std::nullopt;
+  std::vector<CalibrationText> texts;
+  texts.reserve(count);
+  for (size_t i = 0; i < count; ++i) texts.push_back({fields[i].label, FormatCalibrationField(rx + fields[i].pos, fields[i].type)});
+  return texts;
+}

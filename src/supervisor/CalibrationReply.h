@@ -1,0 +1,39 @@
+#pragma once
+// The calibration reply (echo 200): each field formatted into the text of one
+// label of the Debug page, through a table of fields.
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+enum class CalibrationType : uint8_t {
+  U8,     // "%u"
+  U16,    // "%u"
+  I16,    // "%d"
+  U32,    // "%u"
+  Milli,  // u32 thousandths, held in single precision, "%f"
+};
+
+struct CalibrationField {
+  const char* label;    // the label's control name
+  const char* caption;  // the fixed title beside it on the page
+  uint16_t pos;         // frame byte of rx_buffer
+  CalibrationType type;
+};
+
+// The meter's fields in the order the page is written.
+constexpr size_t METER_CALIBRATION_FIELD_COUNT = 27;
+extern const CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT];
+
+struct CalibrationText {
+  const char* label;
+  QString text;
+};
+
+QString FormatCalibrationField(const uint8_t* field, CalibrationType type);
+
+// The texts of every field, in table order; nothing when the reply is too short
+// for the last field (the page then keeps its values).
+std::optional<std::vector<CalibrationText>> DecodeCalibration(const uint8_t* rx, size_t rx_count,
+                                                              const CalibrationField* fields, size_t count);
