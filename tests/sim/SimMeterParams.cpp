@@ -33,7 +33,7 @@ SimMeterParams::SimMeterParams() {
   At(15) = 1;                    // A04 50 Hz
   At(16) = 1;                    // A05 address 1
   At(18) = 0;                    // A06 degrees Celsius
-  const uint16_t thresholds[7] = {440, 360, 1000, 70, 20, 85, 5};
+  const uint16_t thresholds[7] = {115, 85, 1000, 70, 20, 85, 5};  // voltages in % of nominal
   const uint16_t delays[7] = {5, 5, 5, 10, 10, 30, 5};
   const uint8_t relays[7] = {1, 1, 1, 2, 2, 3, 0};
   for (size_t r = 0; r < 7; ++r) {
