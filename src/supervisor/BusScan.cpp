@@ -3,8 +3,9 @@
 #include "Port.h"
 
 bool IsIdentifyReply(const ExchangeArea& area, uint8_t address) {
-  return area.reply_ok.load() == 1 && area.rx_buffer[3] == IDENTIFY_COMMAND && area.rx_buffer[4] == 3 &&
-         area.rx_buffer[5] == address;
+  // Three payload bytes at least (a frame adds 5): in a shorter reply byte 5 is the checksum.
+  return area.reply_ok.load() == 1 && area.rx_count >= 5 + 3 && area.rx_buffer[3] == IDENTIFY_COMMAND &&
+         area.rx_buffer[4] == 3 && area.rx_buffer[5] == address;
 }
 
 ScanOutcome RunBusScan(ExchangeArea& area, BusWaiter& waiter, const SupervisorProfile& profile,

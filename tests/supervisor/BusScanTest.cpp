@@ -64,20 +64,22 @@ TEST_F(BusScan, FindsTheMetersOnTheConfiguredPortAndStopsThere) {
 }
 
 TEST_F(BusScan, TenButtonsAtMostAndOnlyTrueAnswersCount) {
-  std::vector<uint8_t> twelve;
-  for (uint8_t a = 2; a <= 13; ++a) twelve.push_back(a);
-  sim.SetAddresses(twelve);
-  // Address 4 answers with another address byte, 6 with a wrong echo: neither counts.
+  std::vector<uint8_t> answering;
+  for (uint8_t a = 2; a <= 14; ++a) answering.push_back(a);
+  sim.SetAddresses(answering);
+  // Address 4 answers with another address byte, 6 with a wrong echo, 10 with no address
+  // byte at all (its checksum's low byte, 2 + 5 + 3, would read as 10): none counts.
   sim.SetHandler(5, [](uint8_t a, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
     if (a == 4) return std::vector<uint8_t>{5, 3, 5};
     if (a == 6) return std::vector<uint8_t>{5, 2, 6};
+    if (a == 10) return std::vector<uint8_t>{5, 3};
     return std::vector<uint8_t>{5, 3, a};
   });
   const ScanOutcome out = Scan({15, 0, 0});
   EXPECT_EQ(out.first_found, 2);
   EXPECT_EQ(out.found, 10u);
   ASSERT_EQ(buttons.size(), 10u);
-  const uint8_t expected[] = {2, 3, 5, 7, 8, 9, 10, 11, 12, 13};
+  const uint8_t expected[] = {2, 3, 5, 7, 8, 9, 11, 12, 13, 14};
   for (size_t i = 0; i < buttons.size(); ++i) {
     EXPECT_EQ(buttons[i].first, static_cast<int>(i + 1));
     EXPECT_EQ(buttons[i].second, expected[i]);
