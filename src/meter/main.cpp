@@ -37,7 +37,9 @@ class Application : public QApplication {
 int main(int argc, char** argv) {
   Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ampolux"));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(APPLICATION_TITLE));
+  // No application display name: X11 and Wayland append it to every window title, and the
+  // window and its message boxes must carry their own captions only. The program's title
+  // names the window's icon instead.
   try {
     QtDialogs dialogs;
     // QApplication has removed its own options; the first remaining argument is the service word.
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
       form.resize(form.size().boundedTo(area.size()));
       form.move(area.center() - form.rect().center());
     }
+    form.setWindowIconText(QString::fromLatin1(APPLICATION_TITLE));
     form.show();
     return app.exec();
   } catch (const std::exception& e) {
