@@ -46,8 +46,8 @@ const TextPair UI_TEXT_TABLE[UI_TEXT_COUNT] = {
     {"Delta KVAR:", "Delta KVAR:"},  // 26
     {"Temperature °C", "Temperatura °C"},  // 27
     {"Temperature °F", "Temperatura °F"},  // 28
-    {"Primary current transformer [P01]:", "Transformador de corriente primario [P01]:"},  // 29
-    {"Tension transformer ratio [P02]:", "Relación transformador de tensión [P02]:"},  // 30
+    {"Primary current transformer [P01]:", "Primario del transformador de corriente [P01]:"},  // 29
+    {"Tension transformer ratio [P02]:", "Relación del transformador de tensión [P02]:"},  // 30
     {"Power integration time [P03]:", "Power integration time [P03]:"},  // 31
     {"Average filter [P04]:", "Average filter [P04]:"},  // 32
     {"Steps coefficients [P05]:", "Coeficientes de los pasos [P05]:"},  // 33
@@ -62,7 +62,7 @@ const TextPair UI_TEXT_TABLE[UI_TEXT_COUNT] = {
     {"TA configuration L3 [A03]:", "Configuración TA L3 [A03]:"},  // 42
     {"Relay with alarm [A09]:", "Relé con alarma [A09]:"},  // 43
     {"Disconn. time alarm  A.LI [A10]:", "Tiempo desconex. alarma  A.LI [A10]:"},  // 44
-    {"Fan temperature [A11][A12]:", "Temperatura ventilador [A11][A12]:"},  // 45
+    {"Fan temperature [A11][A12]:", "Temperatura del ventilador [A11][A12]:"},  // 45
     {"General voltage [A02]:", "Tensión general [A02]:"},  // 46
     {"Device firmware", "Firmware del dispositivo"},  // 47
     {"Version:", "Versión:"},  // 48
@@ -167,7 +167,7 @@ const TextPair UI_TEXT_TABLE[UI_TEXT_COUNT] = {
     {"Not available", "No disponible"},  // 147
     {"Temperat. alarm threshold [A05]:", "Umbral alarma temperatura [A05]:"},  // 148
     {"Restart device", "Reiniciar dispositivo"},  // 149
-    {"Delay between steps ins. [A19]:", "Retardo entre inserción de pasos [A19]:"},  // 150
+    {"Delay between steps ins. [A19]:", "Retardo entre inserciones de pasos [A19]:"},  // 150
     {"Maximum values", "Valores máximos"},  // 151
     {"Record", "Registro"},  // 152
     {"The destination folder is invalid. Recording stopped.", "The destination folder is invalid. Recording stopped."},  // 153
