@@ -208,11 +208,11 @@ QWidget* TFRM_multimeter::BuildTopBar() {
   TXT_numdevice->setFrameShadow(QFrame::Sunken);
   row->addWidget(TXT_numdevice);
   row->addStretch(1);
-  // Part of the window definition, used by no code: the gauge stays at 0, the two lamps hidden.
+  // Part of the window definition, used by no code: kept hidden.
   MAKE(CGauge1, QProgressBar);
   CGauge1->setRange(0, 100);
   CGauge1->setValue(0);
-  CGauge1->setFixedWidth(100);
+  CGauge1->hide();
   row->addWidget(CGauge1);
   MAKE(IMG_ledoff, QLabel);
   IMG_ledoff->setPixmap(LampPixmap(QColor(96, 96, 96)));
