@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -23,9 +24,11 @@ class WatchingDialogs : public ScriptedDialogs {
  public:
   int MessageBox(const QString& caption, const QString& text, unsigned flags) override {
     timer_active_at_box.push_back(timer && timer->isActive());
+    if (on_box) on_box();
     return ScriptedDialogs::MessageBox(caption, text, flags);
   }
   QTimer* timer = nullptr;
+  std::function<void()> on_box;  // what the user does while the box is up
   std::vector<bool> timer_active_at_box;
 };
 
@@ -238,6 +241,26 @@ TEST_F(WriteEngineTest, EmptySelectionIsNotSent) {
   EXPECT_EQ(sim.FrameCount(), 0u);
   EXPECT_EQ(MessageTexts(), std::vector<QString>{"text 70"});
   EXPECT_TRUE(marks.IsMarked(relay));
+}
+
+// The window closed while a box of the send is up (its timer stopped, the exchange
+// thread joined): the send ends without another request, box or poll tick.
+TEST_F(WriteEngineTest, ClosingTheWindowDuringASendEndsIt) {
+  sim.SetHandler(20, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{20, 1, 99, 0}; });
+  stop_on_error = true;
+  dialogs.on_box = [this] {
+    dialogs.on_box = nullptr;
+    poll_timer.stop();
+    thread.reset();
+  };
+  delay->setText("30");
+  ratio->setText("1.00");
+  marks.Mark(delay);
+  marks.Mark(ratio);
+  engine.SendPage(rows, marks, true);
+  EXPECT_EQ(sim.FrameCount(), 1u);
+  EXPECT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_FALSE(poll_timer.isActive());
 }
 
 TEST_F(WriteEngineTest, FrameDecodesAPollInFlightOnlyAfterItEnded) {
