@@ -1,6 +1,7 @@
 #include "WriteEngine.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTimer>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,15 @@
 #include "TextConvert.h"
 
 namespace {
+
+// The frame's hourglass would also sit over a box's buttons, as if it were still busy.
+class ArrowOverBox {
+ public:
+  ArrowOverBox() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+  ~ArrowOverBox() { QApplication::restoreOverrideCursor(); }
+  ArrowOverBox(const ArrowOverBox&) = delete;
+  ArrowOverBox& operator=(const ArrowOverBox&) = delete;
+};
 
 std::optional<int64_t> FieldValue(FieldSource source, const QWidget* editor) {
   switch (source) {
@@ -96,6 +106,7 @@ void WriteEngine::BufferErrorBox() {
   const bool was_active = poll_timer_ && poll_timer_->isActive();
   if (poll_timer_) poll_timer_->stop();
   const uint8_t* rx = area_.rx_buffer;
+  ArrowOverBox arrow;
   dialogs_.MessageBox(QStringLiteral("Errore buffer"),
                       QString::asprintf("Buffer: %d,%d,%d,%d,%d,%d,%d", rx[0], rx[1], rx[2], rx[3], rx[4], rx[5], rx[6]),
                       BOX_OK);
@@ -140,8 +151,10 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
   }
   if (write_acknowledged) verdict.AddStore(Send(StoreRequest()));
   result.message = verdict.MessageEntry();
-  if (result.message && !Stopping())
+  if (result.message && !Stopping()) {
+    ArrowOverBox arrow;
     dialogs_.MessageBox(Text(TEXT_SEND_CAPTION), Text(*result.message), BOX_OK | BOX_ICON_EXCLAMATION);
+  }
   if (reread) ClearDeviceDataKeeping(marks, result.unacceptable);
   return result;
 }
