@@ -1,6 +1,7 @@
 #include "WriteEngine.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTimer>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,15 @@
 #include "TextConvert.h"
 
 namespace {
+
+// The frame's hourglass would also sit over a box's buttons, as if it were still busy.
+class ArrowOverBox {
+ public:
+  ArrowOverBox() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+  ~ArrowOverBox() { QApplication::restoreOverrideCursor(); }
+  ArrowOverBox(const ArrowOverBox&) = delete;
+  ArrowOverBox& operator=(const ArrowOverBox&) = delete;
+};
 
 std::optional<int64_t> FieldValue(FieldSource source, const QWidget* editor) {
   switch (source) {
@@ -71,10 +81,15 @@ WriteEngine::WriteEngine(ExchangeArea& area, BusWaiter& waiter, Dialogs& dialogs
 
 QString WriteEngine::Text(int entry) const { return hooks_.ui_text ? hooks_.ui_text(entry) : QString(); }
 
+bool WriteEngine::Stopping() const { return area_.thread_stop.load(std::memory_order_acquire) != 0; }
+
 uint8_t WriteEngine::Send(const Payload& request) {
   for (int attempt = 0; attempt < profile_.attempts; ++attempt) {
-    // Refused (too long) or the exchange thread is stopping: nothing more to try.
-    if (!PostRawRequest(area_, waiter_, request.data(), request.size(), profile_.first_byte_timeout, true))
+    // Refused (too long), or the window was closed while a box was up: nothing more to
+    // try, and no box over a closed window.
+    if (Stopping() ||
+        !PostRawRequest(area_, waiter_, request.data(), request.size(), profile_.first_byte_timeout, true) ||
+        Stopping())
       return WRITE_NO_ANSWER;
     const bool reply_ok = area_.reply_ok.load(std::memory_order_acquire) == 1;
     if (auto status = EchoStatus(area_.rx_buffer, area_.rx_count, reply_ok, request)) {
@@ -91,10 +106,11 @@ void WriteEngine::BufferErrorBox() {
   const bool was_active = poll_timer_ && poll_timer_->isActive();
   if (poll_timer_) poll_timer_->stop();
   const uint8_t* rx = area_.rx_buffer;
+  ArrowOverBox arrow;
   dialogs_.MessageBox(QStringLiteral("Errore buffer"),
                       QString::asprintf("Buffer: %d,%d,%d,%d,%d,%d,%d", rx[0], rx[1], rx[2], rx[3], rx[4], rx[5], rx[6]),
                       BOX_OK);
-  if (was_active) poll_timer_->start();
+  if (was_active && !Stopping()) poll_timer_->start();
 }
 
 WriteEngine::Frame::Frame(WriteEngine& engine) : engine_(engine) {
@@ -109,7 +125,8 @@ WriteEngine::Frame::Frame(WriteEngine& engine) : engine_(engine) {
 }
 
 WriteEngine::Frame::~Frame() {
-  if (engine_.poll_timer_ && timer_was_active_) engine_.poll_timer_->start();
+  // A window closed during the send stays stopped.
+  if (engine_.poll_timer_ && timer_was_active_ && !engine_.Stopping()) engine_.poll_timer_->start();
 }
 
 WriteEngine::PageResult WriteEngine::SendPage(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread) {
@@ -134,8 +151,10 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
   }
   if (write_acknowledged) verdict.AddStore(Send(StoreRequest()));
   result.message = verdict.MessageEntry();
-  if (result.message)
+  if (result.message && !Stopping()) {
+    ArrowOverBox arrow;
     dialogs_.MessageBox(Text(TEXT_SEND_CAPTION), Text(*result.message), BOX_OK | BOX_ICON_EXCLAMATION);
+  }
   if (reread) ClearDeviceDataKeeping(marks, result.unacceptable);
   return result;
 }

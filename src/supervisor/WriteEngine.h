@@ -126,6 +126,7 @@ class WriteEngine {
 
  private:
   void BufferErrorBox();
+  bool Stopping() const;  // the window is closing: the exchange thread is gone
   QString Text(int entry) const;
 
   ExchangeArea& area_;

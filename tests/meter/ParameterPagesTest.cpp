@@ -97,6 +97,14 @@ TEST_F(ParameterPages, ReplyFillsEveryUnmarkedEditor) {
     EXPECT_EQ(form->edit_marks.IsMarked(editors[i]), editors[i] == form->TXT_p02 || editors[i] == form->COM_valall3)
         << METER_EDITORS[i].name;
 
+  EXPECT_EQ(form->temperature_celsius, 0);
+
+  // A marked unit list keeps the shown temperature unit as it is.
+  form->temperature_celsius = 1;
+  Key(form->COM_a06, Qt::Key_Down);
+  form->ShowParameters();
+  EXPECT_EQ(form->temperature_celsius, 1);
+
   // A write echo left in the area is no parameters reply.
   LoadReply(*form, BuildReplyFrame(2, {20, 1, 0, 0}));
   form->ShowParameters();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -23,10 +24,15 @@ class WatchingDialogs : public ScriptedDialogs {
  public:
   int MessageBox(const QString& caption, const QString& text, unsigned flags) override {
     timer_active_at_box.push_back(timer && timer->isActive());
+    const QCursor* cursor = QApplication::overrideCursor();
+    cursor_at_box.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    if (on_box) on_box();
     return ScriptedDialogs::MessageBox(caption, text, flags);
   }
   QTimer* timer = nullptr;
+  std::function<void()> on_box;  // what the user does while the box is up
   std::vector<bool> timer_active_at_box;
+  std::vector<Qt::CursorShape> cursor_at_box;
 };
 
 // A page of three editors sent through the write engine to the simulated meter over a
@@ -177,9 +183,11 @@ TEST_F(WriteEngineTest, WrongEchoIsTriedThreeTimesThenReportedAsCommunicationPro
   EXPECT_EQ(dialogs.Messages()[3].text, "text 66");
   EXPECT_EQ(dialogs.Messages()[3].flags, BOX_OK | BOX_ICON_EXCLAMATION);
   EXPECT_EQ(result.message, TEXT_COMMUNICATION_PROBLEM);
-  // No poll may run while any box of the send is open.
+  // No poll may run while any box of the send is open, and no box shows the hourglass.
   EXPECT_EQ(dialogs.timer_active_at_box, std::vector<bool>(4, false));
+  EXPECT_EQ(dialogs.cursor_at_box, std::vector<Qt::CursorShape>(4, Qt::ArrowCursor));
   EXPECT_TRUE(poll_timer.isActive());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WriteEngineTest, BuilderReturnsTheStatusOfTheAcceptedEcho) {
@@ -238,6 +246,26 @@ TEST_F(WriteEngineTest, EmptySelectionIsNotSent) {
   EXPECT_EQ(sim.FrameCount(), 0u);
   EXPECT_EQ(MessageTexts(), std::vector<QString>{"text 70"});
   EXPECT_TRUE(marks.IsMarked(relay));
+}
+
+// The window closed while a box of the send is up (its timer stopped, the exchange
+// thread joined): the send ends without another request, box or poll tick.
+TEST_F(WriteEngineTest, ClosingTheWindowDuringASendEndsIt) {
+  sim.SetHandler(20, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{20, 1, 99, 0}; });
+  stop_on_error = true;
+  dialogs.on_box = [this] {
+    dialogs.on_box = nullptr;
+    poll_timer.stop();
+    thread.reset();
+  };
+  delay->setText("30");
+  ratio->setText("1.00");
+  marks.Mark(delay);
+  marks.Mark(ratio);
+  engine.SendPage(rows, marks, true);
+  EXPECT_EQ(sim.FrameCount(), 1u);
+  EXPECT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_FALSE(poll_timer.isActive());
 }
 
 TEST_F(WriteEngineTest, FrameDecodesAPollInFlightOnlyAfterItEnded) {
