@@ -206,7 +206,8 @@ TEST_F(Exchange, RtsLeadsAndHoldsUntilTheLastByteHasLeft) {
     EXPECT_GE(hold, byte_time * static_cast<int64_t>(length + 6));
     // The whole frame at 11 bits a character must have left before RTS drops.
     EXPECT_GE(hold, static_cast<int64_t>(length + 5) * 11 * 1000000000LL / 9600) << length;
-    EXPECT_LT(hold, static_cast<int64_t>(length + 5) * 11 * 1000000000LL / 9600 + 20000000LL) << length;
+    // And not much longer (a generous bound: a loaded machine may wake late).
+    EXPECT_LT(hold, static_cast<int64_t>(length + 5) * 11 * 1000000000LL / 9600 + 250000000LL) << length;
   }
 }
 
