@@ -170,12 +170,17 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   out.thd_voltage.total = FormatThd(record.thd_v, THD_NOT_SUPPLIED);
 
   // 18. Maxima. A voltage maximum is shown as the whole number of volts it stands for,
-  // also beyond 65535 V (a meter behind a voltage transformer).
-  const double sv = GetU32BE(rx + 177) / 100.0;
+  // also beyond 65535 V (a meter behind a voltage transformer). The scale is in hundredths,
+  // so the whole volts come out of integer arithmetic: a product that is exactly whole
+  // (100 x 0.29 V) is not cut one volt short by a binary fraction.
+  const uint64_t sv_hundredths = GetU32BE(rx + 177);
+  const auto voltage_max = [&](size_t at) {
+    return FormatInt(static_cast<int64_t>(uint64_t{U16(rx, at)} * sv_hundredths / 100));
+  };
   const double si = GetU32BE(rx + 149) * 0.0002;
   for (int p = 0; p < n; ++p) {
-    out.voltage_ln_max[p] = FormatInt(TruncToInt64(U16(rx, 124 + 2 * p) * sv));
-    if (rx_count >= LIVE_FULL_COUNT) out.voltage_ll_max[p] = FormatInt(TruncToInt64(U16(rx, 200 + 2 * p) * sv));
+    out.voltage_ln_max[p] = voltage_max(124 + 2 * p);
+    if (rx_count >= LIVE_FULL_COUNT) out.voltage_ll_max[p] = voltage_max(200 + 2 * p);
     out.current_max[p] = FormatCurrent(I32(rx, 130 + 4 * p) * si);
     out.thd_voltage_max[p] = FormatThd(U16(rx, 193 + 2 * p), THD_NOT_SUPPLIED);
     out.thd_current_max[p] = FormatThd(U16(rx, 142 + 2 * p), THD_NOT_SUPPLIED);

@@ -60,6 +60,9 @@ TEST(LiveReadings, DisplayFormats) {
       {"energy total", [](LiveFrame& f) { f.I32(165, 1000).I32(169, 2000).I32(173, -500); },
        [](R r) { return r.reactive_energy.total; }, "2.500"},
       {"voltage max", [](LiveFrame& f) { f.U32(177, 10).U16(124, 2365); }, [](R r) { return r.voltage_ln_max[0]; }, "236"},
+      // 100 x 0.29 is 28.999... in binary floating point; the maximum is 29 V.
+      {"voltage max exactly whole", [](LiveFrame& f) { f.U32(177, 29).U16(126, 100); },
+       [](R r) { return r.voltage_ln_max[1]; }, "29"},
       // Behind a voltage transformer the maximum exceeds 16 bits; it is shown, not wrapped.
       {"voltage max beyond 65535", [](LiveFrame& f) { f.U32(177, 10000).U16(202, 700); },
        [](R r) { return r.voltage_ll_max[1].value_or("absent"); }, "70000"},
