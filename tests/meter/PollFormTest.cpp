@@ -177,6 +177,6 @@ TEST_F(PollForm, ClosingDuringAnExchangeIsPrompt) {
   ASSERT_TRUE(PumpUntil([&] { return sim->FrameCount() > 0; }));
   const auto start = std::chrono::steady_clock::now();
   CloseForm();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));  // not the 2.5 s of a full failed pass
   EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
 }

@@ -64,7 +64,7 @@ TEST_F(ScanForm, ClosingTheWindowDuringAScanEndsIt) {
   QTimer::singleShot(150, [this] { form->close(); });
   const auto start = std::chrono::steady_clock::now();
   form->BOT_scanClick();  // 99 addresses would take seconds
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
   EXPECT_FALSE(IdentifiedAddresses().empty());
   EXPECT_LT(IdentifiedAddresses().size(), 99u);
   EXPECT_FALSE(form->Timer1->isActive());

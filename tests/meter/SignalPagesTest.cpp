@@ -226,9 +226,10 @@ TEST_F(SignalPages, TimeToParseAndRedraw) {
               wave.decode_wall, wave.redraw_wall, wave.redraw_cpu);
   std::printf("harmonics reply: %.3f ms into the bars; laid out and painted %.3f ms (GUI thread %.3f ms)\n",
               harm.decode_wall, harm.redraw_wall, harm.redraw_cpu);
-  // Generous bounds (a loaded machine, sanitizer builds): the poll comes every few hundred ms.
-  EXPECT_LT(wave.redraw_wall, 100);
-  EXPECT_LT(harm.redraw_wall, 100);
+  // Generous bounds on the GUI thread's own time (wall time depends on the machine's load;
+  // sanitizer builds are several times slower): the poll comes every few hundred ms.
+  EXPECT_LT(wave.redraw_cpu, 250);
+  EXPECT_LT(harm.redraw_cpu, 250);
 }
 
 }  // namespace

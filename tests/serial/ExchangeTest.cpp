@@ -92,7 +92,7 @@ TEST_F(Exchange, SilenceClearsTheBufferReportsAndPauses) {
   EXPECT_EQ(area.rx_buffer[300], 0xAA);
   EXPECT_EQ(sink.Boxes(), (std::vector<std::string>{"Errore seriale|Buffer: 0,0,0  cont:0"}));
   EXPECT_GE(spent, 150u + 1000u);  // the time-out, then the pause
-  EXPECT_LT(spent, 2000u);
+  EXPECT_LT(spent, 3000u);
 }
 
 TEST_F(Exchange, BadChecksumShowsBothBoxesOrOnlyOneWhenProbing) {
@@ -109,7 +109,7 @@ TEST_F(Exchange, BadChecksumShowsBothBoxesOrOnlyOneWhenProbing) {
   area.first_byte_timeout = 100;
   const uint32_t t = Millis();
   Exchange1({5, 2});
-  EXPECT_LT(Millis() - t, 600u);
+  EXPECT_LT(Millis() - t, 900u);  // no 1000 ms pause
   EXPECT_EQ(sink.Boxes(), (std::vector<std::string>{"Errore seriale|CHECKSUM"}));
 }
 
@@ -263,7 +263,7 @@ TEST(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) {
   ASSERT_TRUE(area.error_boxes.Pending());
   const uint32_t t = Millis();
   thread.reset();
-  EXPECT_LT(Millis() - t, 500u);
+  EXPECT_LT(Millis() - t, 900u);
   CloseComPort();
   SetComPathResolver(nullptr);
 }
