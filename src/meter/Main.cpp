@@ -72,6 +72,7 @@ void TFRM_multimeter::ConnectHandlers() {
   });
   ConnectParameterEditors();
   ConnectChartHandlers();
+  ConnectRelayHandlers();
 }
 
 void TFRM_multimeter::ReadConfiguration() {
@@ -96,6 +97,8 @@ void TFRM_multimeter::ReadConfiguration() {
   CHK_arm_V->setChecked(ini.ReadInteger(s, KEY_HARM_V, 0) != 0);
   CHK_arm_I->setChecked(ini.ReadInteger(s, KEY_HARM_I, 1) != 0);
   for (int k = 1; k <= 20; ++k) harmonic_boxes[k - 1]->setChecked(ini.ReadInteger(s, HarmonicKey(k), 0) != 0);
+  // Read only: the file is never given this key, so the default can change with the program.
+  watchdog_word = QString::fromStdString(ini.ReadString(s, KEY_WATCHDOG_WORD, DEFAULT_WATCHDOG_WORD));
 }
 
 void TFRM_multimeter::WriteConfiguration() {
@@ -220,6 +223,7 @@ void TFRM_multimeter::FormClose() {
   WriteConfiguration();
   Timer1->stop();
   TIM_record->stop();
+  EndTestSequence();
   if (exchange_thread) exchange_thread->Stop();
 }
 

@@ -25,6 +25,7 @@ void TFRM_multimeter::Timer1Timer() {
   };
   act.answered = [this] { ShowReply(); };
   PollTick(exchange, poll_state, {port_result == 0, CHK_fondamentali->isChecked(), CHK_stopsererr->isChecked()}, act);
+  TestSequenceTick();
 }
 
 void TFRM_multimeter::ShowNoCommunication() {

@@ -18,6 +18,7 @@ void TFRM_multimeter::BOT_scanClick() {
 
 void TFRM_multimeter::ScanDevices(int max_address) {
   if (bus_waiter.InErrorBox() || scanning) return;
+  EndTestSequence();
   WaitCursor hourglass;
   scanning = true;
   Timer1->stop();
@@ -58,6 +59,7 @@ void TFRM_multimeter::BOT_devClick(int n) {
   if (n < 1 || n > 10 || bus_waiter.InErrorBox() || scanning) return;
   bool ok = false;
   const int address = device_buttons[n - 1]->text().toInt(&ok, 10);
+  if (((ok ? address : 1) & 0xFF) != exchange.device_address.load()) EndTestSequence();
   exchange.device_address.store(static_cast<uint8_t>((ok ? address : 1) & 0xFF));
   ClearDeviceData();
 }
@@ -65,6 +67,7 @@ void TFRM_multimeter::BOT_devClick(int n) {
 void TFRM_multimeter::COM_comportSelect(int index) {
   if (index < 0 || index > 255 || bus_waiter.InErrorBox() || scanning) return;
   // The port changes only between exchanges, so no pass of the old port reads the new one.
+  EndTestSequence();
   bus_waiter.WaitIdle();
   CloseComPort();
   ClearDeviceData();
