@@ -104,6 +104,7 @@ void TFRM_multimeter::ShowHarmonics() {
                     {selected_harmonic_v, selected_harmonic_i}, static_cast<uint8_t>(single_phase != 0 ? 1 : 0));
   if (!plan) return;
   StoreHarmonicTables(*plan, record_sample.harmonic_table_v, record_sample.harmonic_table_i);
+  NoteHarmonicRows(record_sample, plan->table_rows, plan->table_v_count, plan->table_i_count);
   ShowHarmonicsPlan(*plan);
 }
 
