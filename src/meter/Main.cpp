@@ -72,6 +72,7 @@ void TFRM_multimeter::ConnectHandlers() {
   });
   ConnectParameterEditors();
   ConnectChartHandlers();
+  ConnectFileHandlers();
 }
 
 void TFRM_multimeter::ReadConfiguration() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CalibrationReply.h"
+#include "DateFormat.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
@@ -101,6 +102,7 @@ class TFRM_multimeter : public QMainWindow {
   int32_t record_interval = 60;
   uint8_t creating = 0;    // 1 while FormCreate runs
   std::vector<QString> ui_texts = std::vector<QString>(UI_TEXT_COUNT);  // index = entry number 0..171
+  ShortDateFormat short_date;  // the run's date format; a recording switches it to year-month-day
 
   // ---- controls above the pages ----
   QPushButton* BOT_scan = nullptr;
@@ -573,8 +575,8 @@ class TFRM_multimeter : public QMainWindow {
   std::vector<QWidget*> ParameterEditors() const;
   void ShowParameters();
   // Send the marked editors of one page; a non-zero `reread` ends with ClearDeviceData.
-  void SendParameterChanges(uint8_t reread);
-  void SendAlarmChanges(uint8_t reread);
+  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
   void BOT_senddeviceClick();
   void BOT_senddeviceallClick();
   void BOT_readparClick();
@@ -613,7 +615,17 @@ class TFRM_multimeter : public QMainWindow {
   QValueAxis* armI_order_axis = nullptr;
   QLabel* calibration_labels[METER_CALIBRATION_FIELD_COUNT] = {};  // in the order of the field table
 
-  // ---- files, defaults, relays, print, recording (later) ----
+  // ---- parameter file, defaults, printed sheet (MainFiles.cpp) ----
+  void ConnectFileHandlers();
+  void BOT_saveClick();
+  void BOT_loadClick();
+  void BOT_loadsendClick();
+  void SaveParameterFile();
+  void LoadParameterFile(bool send);
+  void BOT_defaultparClick();
+  void BOT_defaultallClick();
+
+  // ---- relays, recording (later) ----
 
  protected:
   void closeEvent(QCloseEvent* event) override;
