@@ -1,16 +1,13 @@
 #pragma once
-// The program's short date format, for every date text of the run (the printed sheet's
-// date): the system's own until a recording names its first file, which switches it to
-// year-month-day joined by "-" for the rest of the run.
+// The program's short date format: every date the program shows or prints is written
+// with it. It starts as the locale's short format; the recorder switches it to
+// year-month-day ("yyyy-MM-dd") for the rest of the run.
 #include <QDate>
-#include <QLocale>
 #include <QString>
 
-struct ShortDateFormat {
-  QString format;  // a Qt date format; empty: the system's short format
-
-  void SetYearMonthDay() { format = QStringLiteral("yyyy-MM-dd"); }
-  QString Text(const QDate& date) const {
-    return format.isEmpty() ? QLocale::system().toString(date, QLocale::ShortFormat) : date.toString(format);
-  }
-};
+// The Qt date format in use.
+QString ShortDateFormat();
+// An empty format goes back to the locale's short format.
+void SetShortDateFormat(const QString& format);
+// `date` in the program's short date format.
+QString ShortDateText(const QDate& date);

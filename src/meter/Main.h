@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "CalibrationReply.h"
-#include "DateFormat.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
@@ -102,7 +101,6 @@ class TFRM_multimeter : public QMainWindow {
   int32_t record_interval = 60;
   uint8_t creating = 0;    // 1 while FormCreate runs
   std::vector<QString> ui_texts = std::vector<QString>(UI_TEXT_COUNT);  // index = entry number 0..171
-  ShortDateFormat short_date;  // the run's date format; a recording switches it to year-month-day
 
   // ---- controls above the pages ----
   QPushButton* BOT_scan = nullptr;

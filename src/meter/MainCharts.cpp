@@ -148,6 +148,7 @@ void TFRM_multimeter::ShowHarmonics() {
   }
   exchange.phase_channel.store(p.phase_channel);
   StoreHarmonicTables(p, record_sample.harmonic_table_v, record_sample.harmonic_table_i);
+  NoteHarmonicRows(record_sample, p.table_rows, p.table_v_count, p.table_i_count);
 
   SetBars(harmonic_bars_v, p.voltage_bars);
   SetBars(harmonic_bars_i, p.current_bars);
