@@ -125,6 +125,7 @@ void TFRM_multimeter::ConnectHandlers() {
   ConnectParameterEditors();
   ConnectChartHandlers();
   ConnectRelayHandlers();
+  ConnectFileHandlers();
 }
 
 void TFRM_multimeter::FillComboLists() {
