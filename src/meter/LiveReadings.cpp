@@ -37,6 +37,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
                                                srecdata& record, const UiTextLookup& ui_text) {
   if (rx == nullptr || rx_count < LIVE_MIN_COUNT) return std::nullopt;
   LiveReadings out;
+  record.live_received = true;
 
   // 1. Single-phase flag, present only in the longer replies.
   kept.single_phase = rx_count >= LIVE_SINGLE_PHASE_COUNT ? rx[199] : 0;

@@ -2,6 +2,7 @@
 // Pieces of the status reply that both programs decode the same way.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // One alarm bit and the interface text it selects; a table lists them by priority.
 struct AlarmBit {
@@ -18,3 +19,16 @@ int FirstAlarmText(const uint8_t* rx, size_t rx_count, const AlarmBit* table, si
 // the value 65535 means "no new angle" and leaves the kept one.
 constexpr uint16_t ANGLE_NOT_SUPPLIED = 65535;
 void UpdatePhasorAngles(const uint8_t* rx, size_t first_byte, float angles[6]);
+
+// A gauge setting: range 0..maximum, progress `value` (the gauge clamps it).
+struct GaugeSetting {
+  int32_t maximum = 0;
+  int32_t value = 0;
+};
+
+// Texts of one quantity: the three phases and the total or mean. In the meter's
+// single-phase mode only phase[0] is meant to be shown.
+struct PhaseTexts {
+  std::string phase[3];
+  std::string total;
+};
