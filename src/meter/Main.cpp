@@ -72,6 +72,7 @@ void TFRM_multimeter::ConnectHandlers() {
   });
   ConnectParameterEditors();
   ConnectChartHandlers();
+  ConnectRecordHandlers();
 }
 
 void TFRM_multimeter::ReadConfiguration() {

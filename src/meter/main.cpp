@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     TFRM_multimeter form(dialogs, QApplication::arguments().mid(1), QString::fromStdString(SettingsPath("ampolux")));
     dialogs.SetParent(&form);
     form.FormCreate();
-    TDLG_savedir savedir(&form);
+    TDLG_savedir savedir(form.record_folder, &form);
     form.DLG_savedir = &savedir;
     // Sized to its content, centred on the screen.
     form.resize(form.sizeHint());
