@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
+#include <cstdio>
 
 #include "DateFormat.h"
 #include "FormFixture.h"
@@ -211,6 +214,80 @@ TEST_F(RecordForm, StartClampsTheIntervalAndLocksTheSetUp) {
   // Typing shows no box, whatever the text.
   form->TXT_timerecord->setText(QString());
   EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// Thirty seconds at 3 s with the real timer and clock, voltage and current harmonics
+// ticked: a header and ten rows of plausible values. Pictures of the page while it
+// records and of the folder dialog go where RECORD_SCREENSHOT_DIR points.
+TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
+  form->record_clock = nullptr;
+  form->CHK_onlytotals->setChecked(false);
+  form->CHK_arm_V->setChecked(true);
+  form->CHK_arm_I->setChecked(true);
+  for (QCheckBox* b : {form->CHK_arm01, form->CHK_arm03, form->CHK_arm05, form->CHK_arm07}) b->setChecked(true);
+  form->TXT_timerecord->setText(QStringLiteral("3"));
+  form->resize(1100, 760);
+  form->show();
+  SetPage(PAGE_RECORD);
+  const QDate first_day = QDate::currentDate();
+  QElapsedTimer clock;
+  clock.start();
+  form->BOT_okrec->click();
+  const QString path = RecordFilePath(out.path(), RecordFileName(first_day));
+  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 11 || QDate::currentDate() != first_day; }, 45000));
+  const qint64 elapsed = clock.elapsed();
+  if (QDate::currentDate() != first_day) GTEST_SKIP() << "midnight passed during the run";
+
+  const QString dir = qEnvironmentVariableIsSet("RECORD_SCREENSHOT_DIR") ? qEnvironmentVariable("RECORD_SCREENSHOT_DIR")
+                                                                         : out.filePath("shots");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(form->grab().save(dir + "/record.png"));
+  form->BOT_cancelrec->click();
+
+  // First row about 0.555 s after START, then one every 3 s.
+  EXPECT_GE(elapsed, 27000);
+  const QList<QByteArray> lines = Lines(ReadFile(path));
+  ASSERT_EQ(lines.size(), 11);
+  const QList<QByteArray> titles = lines[0].split(';');
+  EXPECT_EQ(titles.size(), 1 + 11 * 4 + 3 + 2 * 4 * 4);  // time, groups with their phases, Hz, temperature, alarms, harmonics
+  QTime previous;
+  for (int r = 1; r < lines.size(); ++r) {
+    SCOPED_TRACE(r);
+    const QList<QByteArray> fields = lines[r].split(';');
+    ASSERT_EQ(fields.size(), titles.size());
+    const QTime t = QTime::fromString(QString::fromLatin1(fields[0]), QStringLiteral("HH:mm:ss"));
+    ASSERT_TRUE(t.isValid());
+    if (previous.isValid()) {
+      EXPECT_NEAR(previous.secsTo(t), 3, 1);
+    }
+    previous = t;
+    for (int c = 1; c < fields.size(); ++c) {
+      const QByteArray& title = titles[c];
+      if (title == "Alarms") continue;
+      bool ok = false;
+      const double v = fields[c].toDouble(&ok);
+      ASSERT_TRUE(ok) << title.toStdString() << " = " << fields[c].toStdString();
+      // Plausible ranges of the simulated three-phase meter.
+      double low = -1e9, high = 1e9;
+      if (title.startsWith("V L") && title.endsWith("-N")) low = 200, high = 260;
+      if (title == "V L-L" || title.startsWith("V L1-L") || title.startsWith("V L2-L") || title.startsWith("V L3-L"))
+        low = 350, high = 450;
+      if (title == "Hz") low = 49, high = 51;
+      if (title.startsWith("P.F.")) low = -1, high = 1;
+      if (title.startsWith("Harm.")) low = 0;
+      EXPECT_GE(v, low) << title.toStdString();
+      EXPECT_LE(v, high) << title.toStdString();
+    }
+  }
+
+  // The folder dialog as the "..." button shows it.
+  TDLG_savedir folders(form->record_folder, form.get());
+  for (const char* sub : {"site A", "site B", "spare"}) QDir(out.path()).mkdir(QString::fromLatin1(sub));
+  folders.OpenFolder(out.path());
+  folders.show();
+  PumpFor(50);
+  EXPECT_TRUE(folders.grab().save(dir + "/savedir.png"));
+  std::printf("%s\n%s\n", lines[0].constData(), lines[1].constData());
 }
 
 }  // namespace
