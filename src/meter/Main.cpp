@@ -115,6 +115,7 @@ void TFRM_multimeter::ConnectHandlers() {
   ConnectParameterEditors();
   ConnectChartHandlers();
   ConnectRecordHandlers();
+  ConnectFileHandlers();
 }
 
 void TFRM_multimeter::FillComboLists() {

@@ -421,8 +421,8 @@ class TFRM_multimeter : public SupervisorWindow {
   std::vector<QWidget*> ParameterEditors() const;
   void ShowParameters();
   // Send the marked editors of one page; a non-zero `reread` ends with ClearDeviceData.
-  void SendParameterChanges(uint8_t reread);
-  void SendAlarmChanges(uint8_t reread);
+  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
   void BOT_senddeviceClick();
   void BOT_senddeviceallClick();
   void BOT_readparClick();
@@ -468,7 +468,17 @@ class TFRM_multimeter : public SupervisorWindow {
   bool record_write_error_shown = false;
   bool record_tick_running = false;
 
-  // ---- files, defaults, relays, print (later) ----
+  // ---- parameter file, defaults, printed sheet (MainFiles.cpp) ----
+  void ConnectFileHandlers();
+  void BOT_saveClick();
+  void BOT_loadClick();
+  void BOT_loadsendClick();
+  void SaveParameterFile();
+  void LoadParameterFile(bool send);
+  void BOT_defaultparClick();
+  void BOT_defaultallClick();
+
+  // ---- relays (later) ----
 
  private:
   void BuildWindow();
