@@ -1,6 +1,7 @@
 #pragma once
 // The main window of ampolux: the bus controls, the ten pages and the program state
 // that start-up, the poll cycle and the page handlers share.
+#include <QDateTime>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "ExchangeArea.h"
 #include "IniFile.h"
 #include "Profile.h"
+#include "Recording.h"
 #include "SupervisorWindow.h"
 #include "SignalReply.h"
 #include "Thread.h"
@@ -445,6 +448,27 @@ class TFRM_multimeter : public SupervisorWindow {
   // Connects the handlers above and puts the harmonic bars on their order axes.
   void ConnectChartHandlers();
 
+  // ---- recording to daily CSV files (MainRecord.cpp) ----
+  void BOT_okrecClick();
+  void BOT_cancelrecClick();
+  void TXT_destfolderChange();
+  void TXT_timerecordChange();
+  void TIM_recordTimer();
+  void BOT_destfolderClick();
+  // The day's file name; sets the program's short date format to year-month-day for the run.
+  QString RecordFileName();
+  QString RecordSeparator() const;
+  QByteArray RecordHeader() const;
+  RecordChoice CurrentRecordChoice() const;
+  // The 43 set-up controls START disables and STOP enables.
+  std::vector<QWidget*> RecordSetupControls() const;
+  void ConnectRecordHandlers();
+  // The tick's one clock reading names the day's file and stamps the row; tests set their own.
+  std::function<QDateTime()> record_clock;
+  RecordFileState record_file_state;  // header_check_pending and the file last checked
+  bool record_write_error_shown = false;
+  bool record_tick_running = false;
+
   // ---- parameter file, defaults, printed sheet (MainFiles.cpp) ----
   void ConnectFileHandlers();
   void BOT_saveClick();
@@ -459,7 +483,7 @@ class TFRM_multimeter : public SupervisorWindow {
   // What the sheet prints, as the pages show it now.
   SheetContent MeterSheetContent();
 
-  // ---- relays, recording (later) ----
+  // ---- relays (later) ----
 
  private:
   void BuildWindow();
