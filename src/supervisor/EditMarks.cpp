@@ -15,7 +15,7 @@ constexpr QPalette::ColorRole TEXT_ROLES[] = {QPalette::Text, QPalette::ButtonTe
 
 }  // namespace
 
-EditMarks::EditMarks(QObject* parent) : QObject(parent) {}
+EditMarks::EditMarks(QObject* parent, CheckMarking check_marking) : QObject(parent), check_marking_(check_marking) {}
 
 void EditMarks::Register(QWidget* editor) {
   if (!editor || Find(editor)) return;
@@ -34,8 +34,12 @@ void EditMarks::Register(QWidget* editor) {
     // Paste, cut or undo through the context menu change the text without a key.
     connect(edit, &QLineEdit::textEdited, this, [this, edit] { Mark(edit); });
   } else if (auto* button = qobject_cast<QAbstractButton*>(editor)) {
-    // clicked comes from the user (mouse or space bar), not from setChecked.
-    connect(button, &QAbstractButton::clicked, this, [this, button] { Mark(button); });
+    if (check_marking_ == CheckMarking::OnEveryChange) {
+      connect(button, &QAbstractButton::toggled, this, [this, button] { Mark(button); });
+    } else {
+      // clicked comes from the user (mouse or space bar), not from setChecked.
+      connect(button, &QAbstractButton::clicked, this, [this, button] { Mark(button); });
+    }
   }
 }
 

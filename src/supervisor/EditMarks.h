@@ -26,7 +26,10 @@ struct EditorState {
 class EditMarks : public QObject {
   Q_OBJECT
  public:
-  explicit EditMarks(QObject* parent = nullptr);
+  // When a check box gets its mark: on the user's click only, or on every change of its
+  // checked state, the program's own included (a decoder then puts the look back itself).
+  enum class CheckMarking { OnClick, OnEveryChange };
+  explicit EditMarks(QObject* parent = nullptr, CheckMarking check_marking = CheckMarking::OnClick);
 
   // Line edits, combo boxes (make a combo editable before registering it) and check
   // boxes. The editor's present palette is its unmarked look.
@@ -51,6 +54,7 @@ class EditMarks : public QObject {
   const Entry* Find(const QWidget* editor) const;
   void Paint(Entry& entry, bool marked);
 
+  CheckMarking check_marking_;
   std::vector<Entry> entries_;
   std::vector<QWidget*> editors_;
 };
