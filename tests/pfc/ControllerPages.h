@@ -76,7 +76,8 @@ struct ControllerPages {
   QString Text(size_t e) const { return EditorText(editors[e]); }
 
   QWidget page;
-  EditMarks marks;
+  // As the window: a box is marked by every change of its state, the program's own included.
+  EditMarks marks{nullptr, EditMarks::CheckMarking::OnEveryChange};
   std::vector<QWidget*> editors;
   ParameterPageWidgets widgets;
 };
