@@ -117,14 +117,13 @@ bool ControllerRowApplies(const ControllerEditorRow& row, const QWidget* editor,
 }
 
 std::vector<WriteRow> ControllerWriteRows(const std::vector<QWidget*>& editors, size_t first, size_t count,
-                                          const ControllerFeatures& features) {
+                                          std::function<ControllerFeatures()> features) {
   std::vector<WriteRow> rows;
   for (size_t i = first; i < first + count && i < editors.size() && i < CONTROLLER_EDITORS.size(); ++i) {
     const ControllerEditorRow& row = CONTROLLER_EDITORS[i];
     QWidget* editor = editors[i];
-    const ControllerFeatures* flags = &features;
-    rows.push_back(WriteRow{editor, [&row, editor, flags] { return BuildControllerRequest(row, editor, *flags); },
-                            [&row, editor, flags] { return ControllerRowApplies(row, editor, *flags); }});
+    rows.push_back(WriteRow{editor, [&row, editor, features] { return BuildControllerRequest(row, editor, features()); },
+                            [&row, editor, features] { return ControllerRowApplies(row, editor, features()); }});
   }
   return rows;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,8 +44,9 @@ std::optional<Payload> BuildControllerRequest(const ControllerEditorRow& row, co
 bool ControllerRowApplies(const ControllerEditorRow& row, const QWidget* editor, const ControllerFeatures& features);
 
 // The send rows of the editors first .. first + count - 1 (`editors` in CONTROLLER_EDITORS
-// order). The features are read at send time, so they must outlive the rows.
+// order). The features are asked for at send time: a reply decoded as the send begins
+// may change them.
 std::vector<WriteRow> ControllerWriteRows(const std::vector<QWidget*>& editors, size_t first, size_t count,
-                                          const ControllerFeatures& features);
+                                          std::function<ControllerFeatures()> features);
 
 }  // namespace capriven

@@ -164,7 +164,7 @@ class ParameterSendOverBus : public ParameterWrites {
     return DecodeControllerParameters(frame.data(), frame.size()).value();
   }
   WriteEngine::PageResult SendParameters() {
-    return engine.SendPage(ControllerWriteRows(editors, 0, CONTROLLER_PARAMETER_EDITORS, features), marks, true);
+    return engine.SendPage(ControllerWriteRows(editors, 0, CONTROLLER_PARAMETER_EDITORS, [this] { return features; }), marks, true);
   }
 
   std::shared_ptr<ParamsModel> model = std::make_shared<ParamsModel>();
