@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "SimPayload.h"
+
 
 namespace {
 
@@ -12,12 +14,6 @@ constexpr uint8_t WRITE = 0;
 constexpr uint8_t STORE_INDEX = 200;
 constexpr uint8_t KVAR_MARK = 200;
 constexpr size_t COS_PHI = 113;  // the power-factor alarm's delay; 0: the controller has none
-
-bool ParseOnOff(const std::string& value, bool& flag) {
-  if (value != "0" && value != "1") return false;
-  flag = value == "1";
-  return true;
-}
 
 void SetBit(uint8_t& byte, unsigned bit, bool on) {
   byte = static_cast<uint8_t>(on ? byte | (1u << bit) : byte & ~(1u << bit));
@@ -221,17 +217,17 @@ bool SimControllerParams::SetOption(const std::string& key, const std::string& v
   bool flag = false;
   if (key == "steps" && number && v >= 1 && v <= 12) {
     SetStepCount(static_cast<unsigned>(v));
-  } else if (key == "kvar" && ParseOnOff(value, flag)) {
+  } else if (key == "kvar" && ParseFlag(value, flag)) {
     SetKvar(flag);
-  } else if (key == "fan" && ParseOnOff(value, flag)) {
+  } else if (key == "fan" && ParseFlag(value, flag)) {
     SetFan(flag);
-  } else if (key == "cos_phi" && ParseOnOff(value, flag)) {
+  } else if (key == "cos_phi" && ParseFlag(value, flag)) {
     At(COS_PHI) = flag ? 60 : 0;
   } else if (key == "relay" && number && v >= 0 && v <= 0xFFFF) {
     SetRelay(static_cast<uint16_t>(v));
   } else if (key == "refuse_index" && number) {
     refuse_index_ = static_cast<int>(v);
-  } else if (key == "silent_writes" && ParseOnOff(value, flag)) {
+  } else if (key == "silent_writes" && ParseFlag(value, flag)) {
     silent_writes_ = flag;
   } else {
     return false;
