@@ -2,11 +2,13 @@
 // The controller's 83 setting editors: 47 on the Parameters page (P01..P04, the value and
 // the phase type of the twelve steps, Sens, A01..A16, A18, A19), then 36 on the Alarms
 // page (nine rows: enabled, delay, delay unit, steps disconnection). The order is the
-// order of sending and of the decoded values.
+// order of sending, of the decoded values and of the defaults.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "Defaults.h"
+#include "ParameterFile.h"
 #include "WriteEngine.h"
 
 namespace capriven {
@@ -71,6 +73,8 @@ struct ControllerEditorRow {
   ControllerWrite write;
   WriteField field;  // command, index, sub-index or step, width, source
   Needs needs;
+  FileLine file;     // its line in a parameter file
+  Preset preset;     // its value after "Set to default"; A04 has none
 };
 
 extern const std::array<ControllerEditorRow, CONTROLLER_EDITOR_COUNT> CONTROLLER_EDITORS;
