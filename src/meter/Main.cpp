@@ -114,6 +114,7 @@ void TFRM_multimeter::ConnectHandlers() {
   });
   ConnectParameterEditors();
   ConnectChartHandlers();
+  ConnectFileHandlers();
 }
 
 void TFRM_multimeter::FillComboLists() {

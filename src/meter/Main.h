@@ -418,8 +418,8 @@ class TFRM_multimeter : public SupervisorWindow {
   std::vector<QWidget*> ParameterEditors() const;
   void ShowParameters();
   // Send the marked editors of one page; a non-zero `reread` ends with ClearDeviceData.
-  void SendParameterChanges(uint8_t reread);
-  void SendAlarmChanges(uint8_t reread);
+  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
   void BOT_senddeviceClick();
   void BOT_senddeviceallClick();
   void BOT_readparClick();
@@ -444,7 +444,17 @@ class TFRM_multimeter : public SupervisorWindow {
   // Connects the handlers above and puts the harmonic bars on their order axes.
   void ConnectChartHandlers();
 
-  // ---- files, defaults, relays, print, recording (later) ----
+  // ---- parameter file, defaults, printed sheet (MainFiles.cpp) ----
+  void ConnectFileHandlers();
+  void BOT_saveClick();
+  void BOT_loadClick();
+  void BOT_loadsendClick();
+  void SaveParameterFile();
+  void LoadParameterFile(bool send);
+  void BOT_defaultparClick();
+  void BOT_defaultallClick();
+
+  // ---- relays, recording (later) ----
 
  private:
   void BuildWindow();

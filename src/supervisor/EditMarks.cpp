@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -102,6 +103,7 @@ QString EditorText(const QWidget* editor) {
   if (auto* edit = qobject_cast<const QLineEdit*>(editor)) return edit->text();
   if (auto* combo = qobject_cast<const QComboBox*>(editor)) return combo->currentText();
   if (auto* button = qobject_cast<const QAbstractButton*>(editor)) return button->text();
+  if (auto* label = qobject_cast<const QLabel*>(editor)) return label->text();
   return {};
 }
 

@@ -59,7 +59,8 @@ class EditMarks : public QObject {
   std::vector<QWidget*> editors_;
 };
 
-// Reading and writing an editor without marking it.
+// Reading and writing an editor without marking it. The text of a label (a value the
+// device reported, such as the firmware version) is read too.
 QString EditorText(const QWidget* editor);
 // The chosen item of a list; for an editable combo the item whose text is typed
 // (typing does not change the current item); -1 when none.
