@@ -8,9 +8,12 @@
 #include <QSlider>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 #include "FormFixture.h"
 #include "LiveReadings.h"
+#include "SimControllerLive.h"
 
 namespace {
 
@@ -148,6 +151,50 @@ TEST_F(StatusPage, AlarmsUnitFlagsAndPictures) {
   ASSERT_TRUE(PumpUntil([&] { return form->quad.LAB_zerouno1->isHidden(); }));
   EXPECT_FALSE(form->quad.LAB_vS->isHidden());
   EXPECT_FALSE(form->quad.LAB_iT->isHidden());
+}
+
+// A status reply straight into the exchange area, as the exchange thread leaves it.
+void PutStatusReply(ExchangeArea& area, const std::vector<uint8_t>& payload) {
+  area.rx_buffer[0] = area.device_address.load();
+  area.rx_buffer[1] = static_cast<uint8_t>(((payload.size() >> 8) << 4) | 1);
+  area.rx_buffer[2] = static_cast<uint8_t>(payload.size());
+  std::memcpy(area.rx_buffer + 3, payload.data(), payload.size());
+  area.rx_count = static_cast<uint16_t>(payload.size() + 5);
+}
+
+TEST(StatusPageOffline, AShortReplyKeepsThePageAndAReplyIsShownQuickly) {
+  FormFixture files;
+  files.WriteSettings();
+  auto form = files.Make();
+  SimControllerLive sim;
+  std::vector<uint8_t> payload = sim.Payload(1, 30);
+  PutStatusReply(form->exchange, payload);
+  form->ShowMeasures();
+  const QString volts = form->LAB_voltR->text();
+  ASSERT_FALSE(volts.isEmpty());
+  EXPECT_EQ(form->LAB_titstep[8]->text(), "FAN");
+
+  // One byte short of the last field: nothing changes.
+  std::vector<uint8_t> other = sim.Payload(1, 30);
+  other[7 - 3] = 0;
+  other[8 - 3] = 99;  // L1 99 V
+  other.pop_back();
+  PutStatusReply(form->exchange, other);
+  form->ShowMeasures();
+  EXPECT_EQ(form->LAB_voltR->text(), volts);
+
+  // Decoding and showing one reply, the drawings included.
+  constexpr int RUNS = 200;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < RUNS; ++i) {
+    payload = sim.Payload(1, 30 + i);
+    PutStatusReply(form->exchange, payload);
+    form->ShowMeasures();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / RUNS;
+  std::printf("decode and show one status reply: %.3f ms\n", ms);
+  EXPECT_LT(ms, 40.0);  // a regression by an order of magnitude, not a benchmark
+  form->close();
 }
 
 }  // namespace
