@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "SimControllerLive.h"
 #include "SimInstrument.h"
 
 class SimControllerModel : public SimModel {
@@ -15,4 +16,5 @@ class SimControllerModel : public SimModel {
 
   // Each part is used under the model's lock.
   std::mutex mutex;
+  SimControllerLive live;
 };
