@@ -11,6 +11,7 @@
 #include "DialArea.h"
 #include "EditMarks.h"
 #include "LiveReadings.h"
+#include "WriteEngine.h"
 #include "SupervisorWindow.h"
 
 class QComboBox;
@@ -290,6 +291,29 @@ class TFRM_powfactcont : public SupervisorWindow {
   std::vector<QWidget*> AlarmEditors() const;
   // ClearDeviceData's share of the two pages (see ShownDataTable::editors).
   void ClearParameterPages(bool keep_marked);
+
+  // ---- Parameters and Alarms pages: the reply, the sends, the defaults, the file ----
+  uint8_t kvar_mode = 0;  // the last parameters reply gave the steps in kvar
+  WriteEngine write_engine{exchange, bus_waiter, dialogs, CONTROLLER_WRITES};
+  // The 83 editors in the order of sending: P01..P04, steps, step types, Sens, A01..A19, alarm rows.
+  std::vector<QWidget*> SettingEditors() const;
+  void ConnectParameterHandlers();
+  void ShowParameters();
+  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
+  void BOT_senddeviceClick();
+  void BOT_senddeviceallClick();
+  void BOT_readparClick();
+  void BOT_readalarmClick();
+  void BOT_defaultparClick();
+  void BOT_defaultallClick();
+  void BOT_saveClick();
+  void BOT_loadClick();
+  void BOT_loadsendClick();
+  void SaveParameterFile();
+  void LoadParameterFile(bool send);
+  // The "CosfiDes" line of a loaded file; false when its value cannot be used.
+  bool LoadDesiredCosPhi(const QByteArray& content);
 
   // ---- start-up ----
   void FillComboLists();

@@ -12,7 +12,7 @@
 #include "ControllerParameters.h"
 #include "ControllerWrites.h"
 #include "Dialogs.h"
-#include "SimControllerParams.h"
+#include "SimController.h"
 #include "SimInstrument.h"
 #include "Thread.h"
 
@@ -117,20 +117,6 @@ TEST_F(ParameterWrites, RowsTheControllerLacksOrStepsNotFittedArePassedOver) {
   }
 }
 
-// The simulated controller's settings behind an identify and write-echo instrument.
-class ParamsModel : public SimModel {
- public:
-  std::optional<std::vector<uint8_t>> Answer(uint8_t address, const std::vector<uint8_t>& request) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (auto reply = params.Answer(address, request)) return reply;
-    if (params_silent) return std::nullopt;
-    return SimModel::Answer(address, request);
-  }
-  std::mutex mutex;
-  SimControllerParams params;
-  bool params_silent = false;
-};
-
 // The pages sent through the write engine, with the controller's one attempt, to the
 // simulated controller over a pseudo-terminal.
 class ParameterSendOverBus : public ParameterWrites {
@@ -167,7 +153,7 @@ class ParameterSendOverBus : public ParameterWrites {
     return engine.SendPage(ControllerWriteRows(editors, 0, CONTROLLER_PARAMETER_EDITORS, [this] { return features; }), marks, true);
   }
 
-  std::shared_ptr<ParamsModel> model = std::make_shared<ParamsModel>();
+  std::shared_ptr<SimControllerModel> model = std::make_shared<SimControllerModel>();
   SimInstrument sim{1, {1}, model};
   ExchangeArea area;
   std::unique_ptr<TFPthread> thread;
@@ -197,7 +183,6 @@ TEST_F(ParameterSendOverBus, EachRequestIsTriedOnceAndTheRestStillGoOut) {
   {
     std::lock_guard<std::mutex> lock(model->mutex);
     model->params.SetOption("silent_writes", "1");
-    model->params_silent = true;
   }
   ApplyEditorValue(editors[CE_P01], EditorValue::WithText("5"));
   ApplyEditorValue(editors[CE_SENS], EditorValue::WithText("30"));

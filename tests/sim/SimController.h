@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "SimControllerParams.h"
 #include "SimControllerLive.h"
 #include "SimInstrument.h"
 
@@ -17,4 +18,5 @@ class SimControllerModel : public SimModel {
   // Each part is used under the model's lock.
   std::mutex mutex;
   SimControllerLive live;
+  SimControllerParams params;
 };

@@ -204,7 +204,7 @@ std::optional<std::vector<uint8_t>> SimControllerParams::Answer(uint8_t, const s
     ++stores;
     return echo(0);
   }
-  if (q[0] != PARAMETERS && q[0] != SENSITIVITY) return std::nullopt;
+  if (!Handles(q)) return std::nullopt;
   if (!Write(q)) return echo(1);
   UpdateChecksum();
   return echo(0);

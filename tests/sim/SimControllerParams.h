@@ -12,6 +12,10 @@
 class SimControllerParams {
  public:
   SimControllerParams();
+  // The requests these settings answer: command 20 and the sensitivity write [30][0][2].
+  static bool Handles(const std::vector<uint8_t>& request) {
+    return !request.empty() && (request[0] == 20 || (request.size() >= 3 && request[0] == 30 && request[2] == 2));
+  }
   std::optional<std::vector<uint8_t>> Answer(uint8_t address, const std::vector<uint8_t>& request);
   // "steps=<1..12>", "kvar=0|1", "fan=0|1" (the last step is a fan), "cos_phi=0|1" (the
   // power-factor threshold and alarm), "relay=<code>" (A09's relay code),
