@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "Main.h"
+#include "QuietUpdates.h"
 
 // Creates a control into the member of the same name and gives it that name as object name,
 // so tests and accessibility tools find it by the name the code uses.
@@ -135,6 +136,7 @@ void TFRM_multimeter::BuildWindow() {
   outer->addWidget(BuildTopBar());
 
   MAKE(PGT_tab, QTabWidget, central);
+  KeepTabFrameStill(PGT_tab);
   outer->addWidget(PGT_tab, 1);
   setCentralWidget(central);
 
@@ -365,7 +367,7 @@ void TFRM_multimeter::BuildStatusPage() {
   dial_area->setFixedSize(QUAD_LEFT * 2 + QUAD_W, QUAD_TOP * 2 + QUAD_H);
   MAKE(IMG_quad, QLabel, dial_area);
   IMG_quad->setGeometry(QUAD_LEFT, QUAD_TOP, QUAD_W, QUAD_H);
-  quad_image = QImage(QUAD_W, QUAD_H, QImage::Format_ARGB32);
+  quad_image = QImage(QUAD_W, QUAD_H, QImage::Format_ARGB32_Premultiplied);
   quad_image.fill(palette().color(QPalette::Button));
   IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
   QFont lf;
