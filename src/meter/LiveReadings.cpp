@@ -17,16 +17,6 @@ constexpr AlarmBit METER_ALARMS[] = {
     {92, 2, 96}, {92, 3, 100}, {92, 4, 101}, {92, 5, 137}, {92, 6, 116},
 };
 
-int16_t I16(const uint8_t* rx, size_t at) { return static_cast<int16_t>(GetU16BE(rx + at)); }
-int32_t I32(const uint8_t* rx, size_t at) { return static_cast<int32_t>(GetU32BE(rx + at)); }
-uint16_t U16(const uint8_t* rx, size_t at) { return GetU16BE(rx + at); }
-
-// Fixed-point fields are divided rather than multiplied by 0.001 / 0.01, so that a whole
-// reading such as 10.000 kW is exactly 10 and picks its format without a rounding slip.
-double Milli(int32_t raw) { return raw / 1000.0; }
-double Centi(int32_t raw) { return raw / 100.0; }
-
-bool Inductive(uint8_t quadrant_byte) { return quadrant_byte == 1 || quadrant_byte == 2; }
 
 double Total(const double v[3], int phases) { return phases == 1 ? v[0] : v[0] + v[1] + v[2]; }
 double Mean(const double v[3], int phases) { return phases == 1 ? v[0] : (v[0] + v[1] + v[2]) * (1.0 / 3.0); }
@@ -37,6 +27,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
                                                srecdata& record, const UiTextLookup& ui_text) {
   if (rx == nullptr || rx_count < LIVE_MIN_COUNT) return std::nullopt;
   LiveReadings out;
+  record.live_received = true;
 
   // 1. Single-phase flag, present only in the longer replies.
   kept.single_phase = rx_count >= LIVE_SINGLE_PHASE_COUNT ? rx[199] : 0;
@@ -52,8 +43,8 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   // 3. Power factors and their zones.
   double pf_abs[3] = {kept.phase_power_factor[0], kept.phase_power_factor[1], kept.phase_power_factor[2]};
   for (int p = 0; p < n; ++p) {
-    const double pf = std::fabs(Milli(I16(rx, 5 + 2 * p)));
-    const bool ind = Inductive(rx[47 + p]);
+    const double pf = std::fabs(Milli(FieldI16(rx, 5 + 2 * p)));
+    const bool ind = InductiveQuadrant(rx[47 + p]);
     pf_abs[p] = pf;
     kept.phase_power_factor[p] = static_cast<float>(pf);
     out.power_factor.phase[p] = FormatFixed(pf, 2);
@@ -64,7 +55,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   // 4. Phase voltages.
   double v[3];
   for (int p = 0; p < n; ++p) {
-    v[p] = Milli(I32(rx, 11 + 4 * p));
+    v[p] = Milli(FieldI32(rx, 11 + 4 * p));
     kept.phase_voltage[p] = static_cast<float>(v[p]);
     record.voltage_ln_phase[p] = v[p];
     out.voltage_ln.phase[p] = FormatFixed(v[p], 1);
@@ -74,7 +65,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
 
   // 5. Line voltages; the mean takes the three pairs as last decoded.
   for (int p = 0; p < n; ++p) {
-    record.voltage_ll_pair[p] = Milli(I32(rx, 181 + 4 * p));
+    record.voltage_ll_pair[p] = Milli(FieldI32(rx, 181 + 4 * p));
     out.voltage_ll.phase[p] = FormatFixed(record.voltage_ll_pair[p], 1);
   }
   record.voltage_ll = Mean(record.voltage_ll_pair, 3);
@@ -85,7 +76,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   const int32_t gauge_max = TruncToInt32(static_cast<double>(full_scale) * 100.0);
   double i[3];
   for (int p = 0; p < n; ++p) {
-    const int32_t raw = I32(rx, 23 + 4 * p);
+    const int32_t raw = FieldI32(rx, 23 + 4 * p);
     i[p] = Centi(raw);
     kept.phase_current[p] = static_cast<float>(i[p]);
     record.current_phase[p] = i[p];
@@ -99,7 +90,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   // 7. Reactive powers.
   double q[3];
   for (int p = 0; p < n; ++p) {
-    q[p] = Milli(I32(rx, 35 + 4 * p));
+    q[p] = Milli(FieldI32(rx, 35 + 4 * p));
     record.reactive_power_phase[p] = q[p];
     out.reactive_power.phase[p] = FormatPower(q[p]);
   }
@@ -116,7 +107,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   // 9. Active powers.
   double w[3];
   for (int p = 0; p < n; ++p) {
-    w[p] = Milli(I32(rx, 50 + 4 * p));
+    w[p] = Milli(FieldI32(rx, 50 + 4 * p));
     record.active_power_phase[p] = w[p];
     out.active_power.phase[p] = FormatPower(w[p]);
   }
@@ -125,7 +116,7 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
 
   // 10. Apparent powers; the total comes from the total active and reactive powers.
   for (int p = 0; p < n; ++p) {
-    record.apparent_power_phase[p] = Milli(I32(rx, 62 + 4 * p));
+    record.apparent_power_phase[p] = Milli(FieldI32(rx, 62 + 4 * p));
     out.apparent_power.phase[p] = FormatPower(record.apparent_power_phase[p]);
   }
   record.apparent_power = std::sqrt(record.active_power * record.active_power +
@@ -136,12 +127,12 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   kept.quadrant = rx[47];
 
   // 12. Frequency.
-  const double hz = Centi(U16(rx, 110));
+  const double hz = Centi(FieldU16(rx, 110));
   record.frequency = static_cast<float>(hz);
   out.frequency = FormatFixed(hz, 0);
 
   // 13. Temperature in the meter's unit.
-  record.temperature = U16(rx, 95);
+  record.temperature = FieldU16(rx, 95);
   out.temperature = FormatInt(record.temperature);
   out.temperature_title_text = fahrenheit ? live_texts::TEMPERATURE_FAHRENHEIT : live_texts::TEMPERATURE_CELSIUS;
 
@@ -157,16 +148,16 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
 
   // 17. THD, stored as received.
   for (int p = 0; p < n; ++p) {
-    record.thd_i_phase[p] = U16(rx, 74 + 2 * p);
+    record.thd_i_phase[p] = FieldU16(rx, 74 + 2 * p);
     out.thd_current.phase[p] = FormatThd(record.thd_i_phase[p], THD_NOT_SUPPLIED);
   }
-  record.thd_i = U16(rx, 88);
+  record.thd_i = FieldU16(rx, 88);
   out.thd_current.total = FormatThd(record.thd_i, THD_NOT_SUPPLIED);
   for (int p = 0; p < n; ++p) {
-    record.thd_v_phase[p] = U16(rx, 80 + 2 * p);
+    record.thd_v_phase[p] = FieldU16(rx, 80 + 2 * p);
     out.thd_voltage.phase[p] = FormatThd(record.thd_v_phase[p], THD_NOT_SUPPLIED);
   }
-  record.thd_v = U16(rx, 86);
+  record.thd_v = FieldU16(rx, 86);
   out.thd_voltage.total = FormatThd(record.thd_v, THD_NOT_SUPPLIED);
 
   // 18. Maxima. A voltage maximum is shown as the whole number of volts it stands for,
@@ -175,15 +166,15 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   // (100 x 0.29 V) is not cut one volt short by a binary fraction.
   const uint64_t sv_hundredths = GetU32BE(rx + 177);
   const auto voltage_max = [&](size_t at) {
-    return FormatInt(static_cast<int64_t>(uint64_t{U16(rx, at)} * sv_hundredths / 100));
+    return FormatInt(static_cast<int64_t>(uint64_t{FieldU16(rx, at)} * sv_hundredths / 100));
   };
   const double si = GetU32BE(rx + 149) * 0.0002;
   for (int p = 0; p < n; ++p) {
     out.voltage_ln_max[p] = voltage_max(124 + 2 * p);
     if (rx_count >= LIVE_FULL_COUNT) out.voltage_ll_max[p] = voltage_max(200 + 2 * p);
-    out.current_max[p] = FormatCurrent(I32(rx, 130 + 4 * p) * si);
-    out.thd_voltage_max[p] = FormatThd(U16(rx, 193 + 2 * p), THD_NOT_SUPPLIED);
-    out.thd_current_max[p] = FormatThd(U16(rx, 142 + 2 * p), THD_NOT_SUPPLIED);
+    out.current_max[p] = FormatCurrent(FieldI32(rx, 130 + 4 * p) * si);
+    out.thd_voltage_max[p] = FormatThd(FieldU16(rx, 193 + 2 * p), THD_NOT_SUPPLIED);
+    out.thd_current_max[p] = FormatThd(FieldU16(rx, 142 + 2 * p), THD_NOT_SUPPLIED);
   }
   unsigned t_max = rx[148];
   if (fahrenheit) t_max = (t_max * 9) / 5 + 32;
@@ -195,8 +186,8 @@ std::optional<LiveReadings> DecodeLiveReadings(const uint8_t* rx, size_t rx_coun
   double kwh[3];
   double kvarh[3];
   for (int p = 0; p < n; ++p) {
-    kwh[p] = Milli(I32(rx, 153 + 4 * p));
-    kvarh[p] = Milli(I32(rx, 165 + 4 * p));
+    kwh[p] = Milli(FieldI32(rx, 153 + 4 * p));
+    kvarh[p] = Milli(FieldI32(rx, 165 + 4 * p));
     record.active_energy_phase[p] = kwh[p];
     record.reactive_energy_phase[p] = kvarh[p];
     out.active_energy.phase[p] = FormatFixed(kwh[p], 3);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "RecordSample.h"
+#include "StatusFields.h"
 
 // Values kept between replies; other pages and the drawings read them.
 struct MeterLiveState {
@@ -21,19 +22,6 @@ struct MeterLiveState {
   float phase_power_factor[3] = {}; // absolute values
   float mean_power_factor = 0;
   float phasor_angle[6] = {};       // degrees: voltage L1..L3, current L1..L3
-};
-
-// A gauge setting: range 0..maximum, progress `value` (the gauge clamps it).
-struct GaugeSetting {
-  int32_t maximum = 0;
-  int32_t value = 0;
-};
-
-// Texts of one quantity: the three phases and the total or mean. In single-phase mode
-// only phase[0] is meant to be shown (LiveReadings::phase_count is 1).
-struct PhaseTexts {
-  std::string phase[3];
-  std::string total;
 };
 
 // Text indices of the interface text table used by the decoder.

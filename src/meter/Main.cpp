@@ -1,67 +1,109 @@
-// Start-up, the settings store and shut-down of the main window.
+// Start-up and the settings keys of the main window.
 #include "Main.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtGlobal>
 
-#include "SerialErrorBoxes.h"
+#include "CalibrationReply.h"
 
 namespace {
-
-// Keys of the "Configuration" section, in the order they are read and written.
-constexpr const char* KEY_LANGUAGE = "Language";
-constexpr const char* KEY_COM_PORT = "Com_port";
-constexpr const char* KEY_DEST_DIR = "dest_dir_rec";
-constexpr const char* KEY_INTERVAL = "interval_rec";
-constexpr const char* KEY_ONLY_TOTALS = "only_totals";
-constexpr const char* KEY_SEPARATOR_READ = "Separator";
-constexpr const char* KEY_SEPARATOR_WRITE = "separator";
-constexpr const char* KEY_HARM_V = "harm_V";
-constexpr const char* KEY_HARM_I = "harm_I";
 
 std::string RecordKey(int i) { return QStringLiteral("rec_%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(); }
 std::string HarmonicKey(int k) { return QStringLiteral("harm_%1").arg(k, 2, 10, QLatin1Char('0')).toStdString(); }
 
+ConfigKey CheckKey(const std::string& name, int def, QCheckBox* box) {
+  return ConfigKey::Integer(
+      name, def, [box](int v) { box->setChecked(v != 0); }, [box] { return box->isChecked() ? 1 : 0; });
+}
+
 }  // namespace
 
 TFRM_multimeter::TFRM_multimeter(Dialogs& dialogs_, QStringList args_, QString settings_path_, QWidget* parent)
-    : QMainWindow(parent), dialogs(dialogs_), args(std::move(args_)), settings_path(std::move(settings_path_)) {
+    : SupervisorWindow(dialogs_, std::move(args_), std::move(settings_path_), AMPOLUX_PROFILE, UI_TEXT_COUNT,
+                       parent) {
   BuildWindow();
+  reply_decoders = {
+      {10, [this] { ShowMeasures(); }},     {20, [this] { ShowParameters(); }},
+      {200, [this] { ShowCalibration(); }}, {230, [this] { ShowWaveforms(); }},
+      {235, [this] { ShowHarmonics(); }},
+  };
+  shown_data.captions = {
+      LAB_cosfi,    LAB_cosfiR,   LAB_cosfiS,   LAB_cosfiT,    LAB_cosfizone, LAB_cosfizoneR, LAB_cosfizoneS,
+      LAB_cosfizoneT, TXT_alarm,  LAB_volt,     LAB_voltR,     LAB_voltS,     LAB_voltT,      LAB_conc,
+      LAB_concR,    LAB_concS,    LAB_concT,    LAB_current,   LAB_currentR,  LAB_currentS,   LAB_currentT,
+      LAB_temp,     LAB_kvar,     LAB_varR,     LAB_varS,      LAB_varT,      LAB_kva,        LAB_vaR,
+      LAB_vaS,      LAB_vaT,      LAB_kw,       LAB_wR,        LAB_wS,        LAB_wT,         LAB_thdI,
+      LAB_thdIR,    LAB_thdIS,    LAB_thdIT,    LAB_thdV,      LAB_thdVR,     LAB_thdVS,      LAB_thdVT,
+      LAB_freq,     LAB_kwh,      LAB_kwhR,     LAB_kwhS,      LAB_kwhT,      LAB_kvarh,      LAB_kvarhR,
+      LAB_kvarhS,   LAB_kvarhT,
+      // Record page maxima
+      LAB_voltRNM,  LAB_voltSNM,  LAB_voltTNM,  LAB_voltRSM,   LAB_voltSTM,   LAB_voltTRM,    LAB_currentRM,
+      LAB_currentSM, LAB_currentTM, LAB_thdVRM, LAB_thdVSM,    LAB_thdVTM,    LAB_thdIRM,     LAB_thdISM,
+      LAB_thdITM,   LAB_tempM,
+      // Parameters page
+      TXT_version,  TXT_checksum,
+      // Graph page calibration
+      LAB_Vratio,   LAB_Iratio,   LAB_Voffset,  LAB_Ioffset,
+      // Debug page
+      LAB_campioni, LAB_poszeroV, LAB_poszeroI, LAB_VefffondR, LAB_VefffondS, LAB_VefffondT, LAB_IefffondR,
+      LAB_IefffondS, LAB_IefffondT, LAB_offVR,  LAB_offVS,     LAB_offVT,     LAB_offIR,      LAB_offIS,
+      LAB_offIT,    LAB_rappVR,   LAB_rappVS,   LAB_rappVT,    LAB_rappIR,    LAB_rappIS,     LAB_rappIT,
+  };
+  shown_data.gauges = {BAR_current, BAR_currentR, BAR_currentS, BAR_currentT};
+  shown_data.hidden = {SHA_alarm, IMG_alarm};
+  shown_data.series = {Series1, Series2};
+  shown_data.bar_sets = {harmonic_bars_v, harmonic_bars_i};
+  // The editors of the Parameters and Alarms pages: emptied or unselected, then unmarked.
+  shown_data.editors = [this](bool keep_marked) { ClearParameterPages(keep_marked); };
+  on_close = [this] { TIM_record->stop(); };
+
   language = 0;
+  config_keys = MeterConfigKeys();
   ReadConfiguration();
   // Handlers are connected after the design state and the store are applied, so that
   // building the window runs none of them.
   ConnectHandlers();
-
-  // Boxes the exchange thread asks for are shown on this thread, from the event loop
-  // or from any handshake wait.
-  serial_error_boxes = std::make_unique<SerialErrorBoxes>(exchange, bus_waiter, dialogs);
 }
 
-TFRM_multimeter::~TFRM_multimeter() {
-  // Destroyed without a close (tests, an aborted start): stop the thread, write nothing.
-  if (exchange_thread) exchange_thread->Stop();
-  serial_error_boxes.reset();
+std::vector<ConfigKey> TFRM_multimeter::MeterConfigKeys() {
+  std::vector<ConfigKey> keys = CommonConfigKeys();
+  for (int i = 0; i < 14; ++i) keys.push_back(CheckKey(RecordKey(i), 1, record_boxes[i]));
+  keys.push_back(ConfigKey::Text(
+      "dest_dir_rec", "dest_dir_rec", "", [this](const std::string& v) { record_folder = QString::fromStdString(v); },
+      [this] { return record_folder.toStdString(); }));
+  keys.push_back(ConfigKey::Integer(
+      "interval_rec", 60, [this](int v) { record_interval = v; }, [this] { return int{record_interval}; }));
+  keys.push_back(CheckKey("only_totals", 1, CHK_onlytotals));
+  keys.push_back(ConfigKey::Text(
+      "Separator", "separator", ";",
+      [this](const std::string& v) {
+        if (v == ",") {
+          OPT_sep_virg->setChecked(true);
+        } else if (v == "\t") {
+          OPT_sep_tab->setChecked(true);
+        } else {
+          OPT_sep_puntvirg->setChecked(true);
+        }
+      },
+      [this] { return std::string(OPT_sep_virg->isChecked() ? "," : OPT_sep_tab->isChecked() ? "\t" : ";"); }));
+  keys.push_back(CheckKey("harm_V", 0, CHK_arm_V));
+  keys.push_back(CheckKey("harm_I", 1, CHK_arm_I));
+  for (int k = 1; k <= 20; ++k) keys.push_back(CheckKey(HarmonicKey(k), 0, harmonic_boxes[k - 1]));
+  return keys;
 }
 
 void TFRM_multimeter::ConnectHandlers() {
-  connect(Timer1, &QTimer::timeout, this, &TFRM_multimeter::Timer1Timer);
-  connect(PGT_tab, &QTabWidget::currentChanged, this, &TFRM_multimeter::PGT_tabChange);
-  connect(BOT_scan, &QPushButton::clicked, this, &TFRM_multimeter::BOT_scanClick);
-  for (int i = 0; i < 10; ++i) {
-    connect(device_buttons[i], &QPushButton::clicked, this, [this, i] { BOT_devClick(i + 1); });
-  }
-  // A choice by the user only: the scan selects items without running the handler.
-  connect(COM_comport, &QComboBox::activated, this, &TFRM_multimeter::COM_comportSelect);
-  connect(BOT_send, &QPushButton::clicked, this, &TFRM_multimeter::BOT_sendClick);
+  ConnectShellHandlers();
   connect(BOT_polare, &QPushButton::clicked, this, &TFRM_multimeter::BOT_polareClick);
   // A radio button that is already checked emits nothing when clicked again.
   connect(OPT_english, &QRadioButton::toggled, this, [this](bool on) {
@@ -72,84 +114,13 @@ void TFRM_multimeter::ConnectHandlers() {
   });
   ConnectParameterEditors();
   ConnectChartHandlers();
-}
-
-void TFRM_multimeter::ReadConfiguration() {
-  IniFile ini;
-  if (!ini.Load(settings_path.toStdString())) ini.Clear();  // unreadable or missing: every key takes its default
-  InstallComPortNames(ini);
-  const std::string s = CONFIGURATION_SECTION;
-  language = static_cast<uint8_t>(ini.ReadInteger(s, KEY_LANGUAGE, 0) & 0xFF);
-  com_port = static_cast<uint8_t>(ini.ReadInteger(s, KEY_COM_PORT, 0) & 0xFF);
-  for (int i = 0; i < 14; ++i) record_boxes[i]->setChecked(ini.ReadInteger(s, RecordKey(i), 1) != 0);
-  record_folder = QString::fromStdString(ini.ReadString(s, KEY_DEST_DIR, ""));
-  record_interval = ini.ReadInteger(s, KEY_INTERVAL, 60);
-  CHK_onlytotals->setChecked(ini.ReadInteger(s, KEY_ONLY_TOTALS, 1) != 0);
-  const std::string separator = ini.ReadString(s, KEY_SEPARATOR_READ, ";");
-  if (separator == ",") {
-    OPT_sep_virg->setChecked(true);
-  } else if (separator == "\t") {
-    OPT_sep_tab->setChecked(true);
-  } else {
-    OPT_sep_puntvirg->setChecked(true);
-  }
-  CHK_arm_V->setChecked(ini.ReadInteger(s, KEY_HARM_V, 0) != 0);
-  CHK_arm_I->setChecked(ini.ReadInteger(s, KEY_HARM_I, 1) != 0);
-  for (int k = 1; k <= 20; ++k) harmonic_boxes[k - 1]->setChecked(ini.ReadInteger(s, HarmonicKey(k), 0) != 0);
-}
-
-void TFRM_multimeter::WriteConfiguration() {
-  // Other sections (the port names) are kept as they are.
-  IniFile ini;
-  const std::string path = settings_path.toStdString();
-  if (!ini.Load(path)) {
-    // A file that exists but cannot be read is left alone rather than replaced without its other sections.
-    qWarning("ampolux: the settings file %s cannot be read; settings not saved", qPrintable(settings_path));
-    return;
-  }
-  const std::string s = CONFIGURATION_SECTION;
-  ini.WriteInteger(s, KEY_LANGUAGE, language);
-  ini.WriteInteger(s, KEY_COM_PORT, com_port);
-  for (int i = 0; i < 14; ++i) ini.WriteInteger(s, RecordKey(i), record_boxes[i]->isChecked() ? 1 : 0);
-  ini.Write(s, KEY_DEST_DIR, record_folder.toStdString());
-  ini.WriteInteger(s, KEY_INTERVAL, record_interval);
-  ini.WriteInteger(s, KEY_ONLY_TOTALS, CHK_onlytotals->isChecked() ? 1 : 0);
-  ini.Write(s, KEY_SEPARATOR_WRITE, OPT_sep_virg->isChecked() ? "," : OPT_sep_tab->isChecked() ? "\t" : ";");
-  ini.WriteInteger(s, KEY_HARM_V, CHK_arm_V->isChecked() ? 1 : 0);
-  ini.WriteInteger(s, KEY_HARM_I, CHK_arm_I->isChecked() ? 1 : 0);
-  for (int k = 1; k <= 20; ++k) ini.WriteInteger(s, HarmonicKey(k), harmonic_boxes[k - 1]->isChecked() ? 1 : 0);
-  if (!ini.Save(path)) qWarning("ampolux: the settings could not be written to %s", qPrintable(settings_path));
-}
-
-void TFRM_multimeter::ApplyServiceWords(const QString& word) {
-  if (word.toLower() == QLatin1String(SERVICE_WORD_CALIBRATION)) {
-    GRB_calibration->show();
-    GRB_debug1->show();
-  }
-  if (word == QLatin1String(SERVICE_WORD_DEBUG)) GRB_debug1->show();
-  if (word == QLatin1String(SERVICE_WORD_SERVICE)) {
-    GRB_calibration->show();
-    GRB_debug1->show();
-    PGT_tab->setTabVisible(PAGE_DEBUG, true);
-    BOT_startseq->show();
-    BOT_stopseq->show();
-  }
-  if (word == QLatin1String(SERVICE_WORD_SEQUENCE)) {
-    BOT_startseq->show();
-    BOT_stopseq->show();
-  }
+  ConnectFileHandlers();
 }
 
 void TFRM_multimeter::FillComboLists() {
   for (unsigned v = 220; v <= 440; v += 5) COM_a02->addItem(QString::number(v));
   for (unsigned a = 1; a <= 99; ++a) COM_a05->addItem(QString::number(a));
-  for (unsigned p = 1; p <= 256; ++p) {
-    COM_comport->addItem(QString::asprintf("COM%u", p));
-    const std::string device = ComPortPath(static_cast<int>(p));
-    COM_comport->setItemData(static_cast<int>(p - 1),
-                             device.empty() ? QStringLiteral("no device") : QString::fromStdString(device),
-                             Qt::ToolTipRole);
-  }
+  FillPortList();
   for (QComboBox* c : {COM_valall0, COM_valall1, COM_valall3, COM_valall4, COM_valall5, COM_valall6}) {
     c->addItem(QStringLiteral("0"));
   }
@@ -176,12 +147,7 @@ void TFRM_multimeter::FillComboLists() {
 }
 
 void TFRM_multimeter::FormCreate() {
-  creating = 1;
-  if (language == 1) OPT_espanol->setChecked(true);
-  ApplyServiceWords(args.isEmpty() ? QString() : args.first());
-  PGT_tab->setCurrentIndex(PAGE_STATUS);
-  PGT_tab->setTabVisible(PAGE_RS232_TEST, false);
-  PGT_tab->setTabVisible(PAGE_TEST, false);
+  BeginCreate({PAGE_RS232_TEST, PAGE_TEST});
   TXT_destfolder->setText(record_folder);
   TXT_timerecord->setText(QString::number(record_interval));
   BOT_okrec->setChecked(false);
@@ -189,16 +155,7 @@ void TFRM_multimeter::FormCreate() {
   FillComboLists();
   FillTexts();
   SetCaptions();
-  poll_state = 0;
-  port_result = OpenComPort(1, 9600);
-  chosen_port = 0;
-  exchange.device_address.store(1);
-  exchange.first_byte_timeout.store(1500);
-  selected_harmonic_v = 1;
-  selected_harmonic_i = 1;
-  exchange.InitTiming();
-  exchange.reply_ok.store(0);
-  exchange.raw_request_pending.store(0);
+  StartLink();
   for (QLineSeries* s : {Series1, Series2, Series3, Series4, Series5, Series6, Series7, Series8}) s->clear();
   harmonic_bars_v->remove(0, harmonic_bars_v->count());
   harmonic_bars_i->remove(0, harmonic_bars_i->count());
@@ -207,23 +164,5 @@ void TFRM_multimeter::FormCreate() {
   quadrant = 1;
   mean_power_factor = 0.0f;
   for (float& pf : phase_power_factor) pf = 0.0f;
-  exchange.poll_page.store(static_cast<uint8_t>(PGT_tab->currentIndex()));
-  exchange.comm_error.store(0);
-  exchange_thread = std::make_unique<TFPthread>(exchange, AMPOLUX_LINK);
-  ScanDevices(10);
-  creating = 0;
-}
-
-void TFRM_multimeter::FormClose() {
-  if (closed_) return;
-  closed_ = true;
-  WriteConfiguration();
-  Timer1->stop();
-  TIM_record->stop();
-  if (exchange_thread) exchange_thread->Stop();
-}
-
-void TFRM_multimeter::closeEvent(QCloseEvent* event) {
-  FormClose();
-  event->accept();
+  StartExchange(AMPOLUX_LINK);
 }

@@ -23,6 +23,7 @@
 #include "ExchangeArea.h"
 #include "IniFile.h"
 #include "Profile.h"
+#include "SupervisorWindow.h"
 #include "SignalReply.h"
 #include "Thread.h"
 #include "WriteEngine.h"
@@ -44,15 +45,12 @@ class QWidget;
 class SerialErrorBoxes;
 class TDLG_savedir;
 
-// Service words: the first command-line argument opens the service views.
-constexpr const char* SERVICE_WORD_CALIBRATION = "kbz";  // compared after lower-casing
-constexpr const char* SERVICE_WORD_DEBUG = "wirp";
-constexpr const char* SERVICE_WORD_SERVICE = "checkMZ";
-constexpr const char* SERVICE_WORD_SEQUENCE = "JZ";
+// The program's own names. This header is private to ampolux; its sources and tests use
+// the names unqualified.
+namespace ampolux {
 
 constexpr const char* MAIN_WINDOW_CAPTION = "Divaza Zovad v.01.5";
 constexpr const char* APPLICATION_TITLE = "Divaza Zovad";
-constexpr const char* CONFIGURATION_SECTION = "Configuration";
 constexpr int UI_TEXT_COUNT = 172;
 
 // Page indices of PGT_tab; they are also the poll pages of the exchange area.
@@ -73,70 +71,23 @@ enum PageIndex : int {
 // The interface texts of one language: entry i of the table the program shows.
 std::vector<QString> InterfaceTexts(uint8_t language);
 
-class TFRM_multimeter : public QMainWindow {
+}  // namespace ampolux
+using namespace ampolux;
+
+class TFRM_multimeter : public SupervisorWindow {
   Q_OBJECT
 
  public:
   TFRM_multimeter(Dialogs& dialogs, QStringList args, QString settings_path, QWidget* parent = nullptr);
-  ~TFRM_multimeter() override;
 
   // Start-up after construction: texts, lists, the link, the exchange thread, the first scan.
   void FormCreate();
-  // Shut-down: writes the settings, stops and joins the exchange thread. Safe to call twice.
-  void FormClose();
 
-  Dialogs& dialogs;
-  QStringList args;  // the command-line arguments after the program name
-  QString settings_path;
-
-  // ---- program state ----
-  ExchangeArea exchange;
-  std::unique_ptr<TFPthread> exchange_thread;
-  BusWaiter bus_waiter{exchange};
-  int32_t port_result = -1;
-  int16_t chosen_port = 0;  // picked in COM_comport during this run (up to 256), 0 = none
-  uint8_t poll_state = 0;
-  uint8_t language = 0;    // 0 English, anything else Spanish
-  uint8_t com_port = 0;    // COM number of an earlier run, 0 = none
-  QString record_folder;
-  int32_t record_interval = 60;
-  uint8_t creating = 0;    // 1 while FormCreate runs
-  std::vector<QString> ui_texts = std::vector<QString>(UI_TEXT_COUNT);  // index = entry number 0..171
-
-  // ---- controls above the pages ----
-  QPushButton* BOT_scan = nullptr;
-  QPushButton* BOT_dev1 = nullptr;
-  QPushButton* BOT_dev2 = nullptr;
-  QPushButton* BOT_dev3 = nullptr;
-  QPushButton* BOT_dev4 = nullptr;
-  QPushButton* BOT_dev5 = nullptr;
-  QPushButton* BOT_dev6 = nullptr;
-  QPushButton* BOT_dev7 = nullptr;
-  QPushButton* BOT_dev8 = nullptr;
-  QPushButton* BOT_dev9 = nullptr;
-  QPushButton* BOT_dev10 = nullptr;
-  QPushButton* device_buttons[10] = {};  // BOT_dev1 .. BOT_dev10
-  QLabel* TXT_numdevice = nullptr;
-  QLabel* Label15 = nullptr;
-  QProgressBar* CGauge1 = nullptr;
-  QLabel* IMG_ledoff = nullptr;
-  QLabel* IMG_ledrosso = nullptr;
-
-  QTabWidget* PGT_tab = nullptr;
-  QWidget* PAG_status = nullptr;
-  QWidget* PAG_parameters = nullptr;
-  QWidget* PAG_alarms = nullptr;
-  QWidget* PAG_test = nullptr;
-  QWidget* PAG_testman = nullptr;
-  QWidget* PAG_scope = nullptr;
-  QWidget* TabSheet1 = nullptr;
-  QWidget* PAG_debug = nullptr;
   QWidget* PAG_record = nullptr;
-  QWidget* PAG_files = nullptr;
-
-  QTimer* Timer1 = nullptr;
   QTimer* TIM_record = nullptr;
   TDLG_savedir* DLG_savedir = nullptr;  // the folder dialog, created by main() after the form
+  QString record_folder;
+  int32_t record_interval = 60;
 
   // ---- Status page ----
   QLabel* LAB_tot = nullptr;
@@ -204,9 +155,7 @@ class TFRM_multimeter : public QMainWindow {
   QLabel* LAB_freq = nullptr;
   QLabel* LAB_temp = nullptr;
   QLabel* LAB_desctemp = nullptr;
-  QLabel* TXT_alarm = nullptr;
-  QFrame* SHA_alarm = nullptr;
-  QLabel* IMG_alarm = nullptr;
+  QFrame* SHA_alarm = nullptr;  // the alarm marker
   // The dial or phasor picture and the labels placed around and on it (children of dial_area,
   // positioned in dial_area coordinates).
   QWidget* dial_area = nullptr;
@@ -311,12 +260,6 @@ class TFRM_multimeter : public QMainWindow {
   QComboBox* alarm_units[7] = {};
   QComboBox* alarm_relays[7] = {};
 
-  // ---- RS232 test page ----
-  QPlainTextEdit* TXT_tx = nullptr;
-  QPlainTextEdit* TXT_rx = nullptr;
-  QPushButton* BOT_send = nullptr;
-  QLabel* LAB_numbytes = nullptr;
-
   // ---- Test page ----
   QPushButton* BOT_man1 = nullptr;
   QPushButton* BOT_man2 = nullptr;
@@ -326,8 +269,6 @@ class TFRM_multimeter : public QMainWindow {
   QLabel* IMG_led3 = nullptr;
   QLabel* LAB_manstep = nullptr;
   QPushButton* BOT_senddeviceman = nullptr;
-  QPushButton* BOT_startseq = nullptr;
-  QPushButton* BOT_stopseq = nullptr;
 
   // ---- Graph page ----
   QLabel* STX_istgraph = nullptr;
@@ -355,67 +296,7 @@ class TFRM_multimeter : public QMainWindow {
   QValueAxis* tens_voltage_axis = nullptr;
   QValueAxis* corr_time_axis = nullptr;
   QValueAxis* corr_current_axis = nullptr;
-  QGroupBox* GRB_calibration = nullptr;
-  QLabel* LAB_Voffset = nullptr;
-  QLabel* LAB_Vratio = nullptr;
-  QLabel* LAB_Ioffset = nullptr;
-  QLabel* LAB_Iratio = nullptr;
-  QGroupBox* GRB_debug1 = nullptr;
-  QCheckBox* CHK_fondamentali = nullptr;
-
-  // ---- Harmonics page ----
-  QPushButton* BOT_armR = nullptr;
-  QPushButton* BOT_armS = nullptr;
-  QPushButton* BOT_armT = nullptr;
-  QButtonGroup* harmonic_buttons = nullptr;
-  QChartView* GRA_armV = nullptr;
-  QChartView* GRA_armI = nullptr;
-  QBarSeries* LineSeries1 = nullptr;  // voltage harmonics (bars)
-  QBarSeries* BarSeries2 = nullptr;   // current harmonics (bars)
-  QBarSet* harmonic_bars_v = nullptr;  // the one bar set of LineSeries1
-  QBarSet* harmonic_bars_i = nullptr;  // the one bar set of BarSeries2
-  QValueAxis* armV_value_axis = nullptr;
-  QValueAxis* armI_value_axis = nullptr;
-  QPushButton* BOT_armVgiu = nullptr;
-  QPushButton* BOT_armVsu = nullptr;
-  QPushButton* BOT_armIgiu = nullptr;
-  QPushButton* BOT_armIsu = nullptr;
-  QLabel* LAB_numarmV = nullptr;
-  QLabel* LAB_voltarm = nullptr;
-  QLabel* LAB_percarmV = nullptr;
-  QLabel* LAB_numarmI = nullptr;
-  QLabel* LAB_amperearm = nullptr;
-  QLabel* LAB_percarmI = nullptr;
-
   // ---- Debug page ----
-  QLabel* LAB_campioni = nullptr;
-  QLabel* LAB_timinibmem = nullptr;
-  QLabel* LAB_timagg = nullptr;
-  QLabel* LAB_timinibsave = nullptr;
-  QLabel* LAB_offVR = nullptr;
-  QLabel* LAB_rappVR = nullptr;
-  QLabel* LAB_offIR = nullptr;
-  QLabel* LAB_rappIR = nullptr;
-  QLabel* LAB_offIx5 = nullptr;
-  QLabel* LAB_poszeroV = nullptr;
-  QLabel* LAB_poszeroI = nullptr;
-  QLabel* LAB_rappIx5 = nullptr;
-  QLabel* LAB_sommaI2 = nullptr;
-  QLabel* LAB_offVS = nullptr;
-  QLabel* LAB_rappVS = nullptr;
-  QLabel* LAB_offIS = nullptr;
-  QLabel* LAB_rappIS = nullptr;
-  QLabel* LAB_offVT = nullptr;
-  QLabel* LAB_rappVT = nullptr;
-  QLabel* LAB_offIT = nullptr;
-  QLabel* LAB_rappIT = nullptr;
-  QLabel* LAB_VefffondR = nullptr;
-  QLabel* LAB_VefffondS = nullptr;
-  QLabel* LAB_VefffondT = nullptr;
-  QLabel* LAB_IefffondR = nullptr;
-  QLabel* LAB_IefffondS = nullptr;
-  QLabel* LAB_IefffondT = nullptr;
-  QCheckBox* CHK_stopsererr = nullptr;
   QPushButton* BOT_testwatchdog = nullptr;
 
   // ---- Record page ----
@@ -500,54 +381,18 @@ class TFRM_multimeter : public QMainWindow {
   QPushButton* BOT_okrec = nullptr;
   QPushButton* BOT_cancelrec = nullptr;
 
-  // ---- File page ----
-  QPushButton* BOT_save = nullptr;
-  QPushButton* BOT_load = nullptr;
-  QPushButton* BOT_loadsend = nullptr;
-  QPushButton* BOT_print = nullptr;
-  QLabel* LAB_com = nullptr;
-  QComboBox* COM_comport = nullptr;
-  QRadioButton* OPT_english = nullptr;
-  QRadioButton* OPT_espanol = nullptr;
-
   // The save and open dialogs of the parameter file.
   static constexpr const char* DLG_SAVE_TITLE = "Save all parameters to file";
   static constexpr const char* DLG_SAVE_DEFAULT_NAME = "configuration.emc";
   static constexpr const char* DLG_OPEN_TITLE = "Read parameters from file";
   static constexpr const char* DLG_PARAMETER_FILTER = "Divaza Zovad Configuration [*.emc] (*.emc)";
 
-  // ---- start-up, store, texts and language ----
-  void ReadConfiguration();
-  void WriteConfiguration();
-  void ApplyServiceWords(const QString& word);
+  // ---- start-up, texts and language ----
   void FillComboLists();
   void FillTexts();
   void SetCaptions();
   void OPT_engishClick();
   void OPT_espanolClick();
-
-  // ---- poll cycle and scan (MainPoll.cpp, MainScan.cpp) ----
-  void Timer1Timer();
-  void ShowReply();
-  void ClearDeviceData();
-  void PGT_tabChange(int index);
-  void BOT_sendClick();
-  void BOT_scanClick();
-  void ScanDevices(int max_address);
-  void BOT_devClick(int n);
-  void COM_comportSelect(int index);
-  // Empties what the device's replies filled in. With `keep_marked_editors` (a failed
-  // exchange) the editors that carry an edit mark keep their value and mark.
-  void ClearShownData(bool keep_marked_editors);
-  // "NO data communication" with the alarm marker.
-  void ShowNoCommunication();
-  // Waits until the bus is idle, then decodes or drops whatever reply is left.
-  void FlushPendingReplies();
-  // Time-outs and limits of the poll cycle and the scan (tests shorten the probe).
-  SupervisorProfile bus_profile = AMPOLUX_PROFILE;
-  // Shows the exchange thread's error boxes with `dialogs`.
-  std::unique_ptr<SerialErrorBoxes> serial_error_boxes;
-  bool scanning = false;  // ScanDevices runs
 
   // ---- live readings, dial and phasor (MainReadings.cpp) ----
   void ShowMeasures();
@@ -575,8 +420,8 @@ class TFRM_multimeter : public QMainWindow {
   std::vector<QWidget*> ParameterEditors() const;
   void ShowParameters();
   // Send the marked editors of one page; a non-zero `reread` ends with ClearDeviceData.
-  void SendParameterChanges(uint8_t reread);
-  void SendAlarmChanges(uint8_t reread);
+  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
   void BOT_senddeviceClick();
   void BOT_senddeviceallClick();
   void BOT_readparClick();
@@ -593,46 +438,36 @@ class TFRM_multimeter : public QMainWindow {
   void ShowHarmonics();
   void ShowCalibration();
   uint8_t graph_view = 0;
-  uint8_t selected_harmonic_v = 1;
-  uint8_t selected_harmonic_i = 1;
   void BOT_grafRClick();
   void BOT_grafSClick();
   void BOT_grafTClick();
   void BOT_grafVClick();
   void BOT_grafAClick();
-  void BOT_armRClick();
-  void BOT_armSClick();
-  void BOT_armTClick();
-  void GRA_armVClickSeries(int index);
-  void GRA_armIClickSeries(int index);
-  void BOT_armVgiuClick();
-  void BOT_armVsuClick();
-  void BOT_armIgiuClick();
-  void BOT_armIsuClick();
   // Connects the handlers above and puts the harmonic bars on their order axes.
   void ConnectChartHandlers();
-  QValueAxis* armV_order_axis = nullptr;
-  QValueAxis* armI_order_axis = nullptr;
-  QLabel* calibration_labels[METER_CALIBRATION_FIELD_COUNT] = {};  // in the order of the field table
 
-  // ---- files, defaults, relays, print, recording (later) ----
+  // ---- parameter file, defaults, printed sheet (MainFiles.cpp) ----
+  void ConnectFileHandlers();
+  void BOT_saveClick();
+  void BOT_loadClick();
+  void BOT_loadsendClick();
+  void SaveParameterFile();
+  void LoadParameterFile(bool send);
+  void BOT_defaultparClick();
+  void BOT_defaultallClick();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  // ---- relays, recording (later) ----
 
  private:
   void BuildWindow();
-  QWidget* BuildTopBar();
   void BuildStatusPage();
   void BuildParametersPage();
   void BuildAlarmsPage();
-  void BuildRs232Page();
   void BuildTestPage();
   void BuildGraphPage();
-  void BuildHarmonicsPage();
   void BuildDebugPage();
   void BuildRecordPage();
-  void BuildFilesPage();
   void ConnectHandlers();
-  bool closed_ = false;
+  // The 42 keys of the settings file.
+  std::vector<ConfigKey> MeterConfigKeys();
 };

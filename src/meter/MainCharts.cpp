@@ -11,39 +11,12 @@
 #include "RecordSample.h"
 #include "SignalCharts.h"
 
-namespace {
-
-void ShowReadout(const HarmonicReadout& r, QLabel* order, QLabel* value, QLabel* percent) {
-  if (r.change == ReadoutChange::Keep) return;
-  order->setText(r.order);
-  value->setText(r.value);
-  percent->setText(r.percent);
-}
-
-}  // namespace
-
 void TFRM_multimeter::ConnectChartHandlers() {
   connect(BOT_grafR, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafRClick);
   connect(BOT_grafS, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafSClick);
   connect(BOT_grafT, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafTClick);
   connect(BOT_grafV, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafVClick);
   connect(BOT_grafA, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafAClick);
-  connect(BOT_armR, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armRClick);
-  connect(BOT_armS, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armSClick);
-  connect(BOT_armT, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armTClick);
-  connect(harmonic_bars_v, &QBarSet::clicked, this, &TFRM_multimeter::GRA_armVClickSeries);
-  connect(harmonic_bars_i, &QBarSet::clicked, this, &TFRM_multimeter::GRA_armIClickSeries);
-  connect(BOT_armVgiu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armVgiuClick);
-  connect(BOT_armVsu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armVsuClick);
-  connect(BOT_armIgiu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armIgiuClick);
-  connect(BOT_armIsu, &QPushButton::clicked, this, &TFRM_multimeter::BOT_armIsuClick);
-
-  // Bar k must sit at order k on the bottom axis. Bars are upright rectangles:
-  // they draw crisper and faster without antialiasing.
-  armV_order_axis = AttachOrderAxis(GRA_armV->chart(), LineSeries1);
-  armI_order_axis = AttachOrderAxis(GRA_armI->chart(), BarSeries2);
-  GRA_armV->setRenderHint(QPainter::Antialiasing, false);
-  GRA_armI->setRenderHint(QPainter::Antialiasing, false);
 
   // The voltage scales are fixed at -450..450 V with a tick every 50 V, every 100 V on a
   // screen too small for 19 labels.
@@ -71,18 +44,7 @@ void TFRM_multimeter::ConnectChartHandlers() {
     axis->setTitleBrush(colour);
     axis->setLinePenColor(colour);
   }
-  // The read-outs change with every reply. At a fixed size a new text repaints the label
-  // alone; otherwise each one would lay the whole page out again.
-  for (QLabel* l : {LAB_numarmV, LAB_voltarm, LAB_percarmV, LAB_numarmI, LAB_amperearm, LAB_percarmI}) {
-    const QString text = l->text();
-    l->setText(QStringLiteral("0"));
-    l->setFixedSize(std::max(l->minimumWidth(), l->sizeHint().width()),
-                    std::max(l->sizeHint().height(), BOT_armVgiu->sizeHint().height()));
-    l->setText(text);
-  }
-
-  for (size_t i = 0; i < METER_CALIBRATION_FIELD_COUNT; ++i)
-    calibration_labels[i] = findChild<QLabel*>(QString::fromLatin1(METER_CALIBRATION_FIELDS[i].label));
+  FindCalibrationLabels(METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT);
 }
 
 void TFRM_multimeter::ShowWaveforms() {
@@ -141,28 +103,13 @@ void TFRM_multimeter::ShowHarmonics() {
       PlanHarmonics(exchange.rx_buffer, exchange.rx_count, METER_SIGNAL_LAYOUT, exchange.phase_channel.load(),
                     {selected_harmonic_v, selected_harmonic_i}, static_cast<uint8_t>(single_phase != 0 ? 1 : 0));
   if (!plan) return;
-  const HarmonicsPlan& p = *plan;
-
-  if (p.phase_buttons != ButtonChange::Keep) {
-    for (QPushButton* b : {BOT_armR, BOT_armS, BOT_armT}) b->setVisible(p.phase_buttons == ButtonChange::Show);
-  }
-  exchange.phase_channel.store(p.phase_channel);
-  StoreHarmonicTables(p, record_sample.harmonic_table_v, record_sample.harmonic_table_i);
-
-  SetBars(harmonic_bars_v, p.voltage_bars);
-  SetBars(harmonic_bars_i, p.current_bars);
-  if (p.current_drawn) FitAxisToBars(armI_value_axis, p.current_bars);
-  ShowReadout(p.voltage_readout, LAB_numarmV, LAB_voltarm, LAB_percarmV);
-  ShowReadout(p.current_readout, LAB_numarmI, LAB_amperearm, LAB_percarmI);
+  StoreHarmonicTables(*plan, record_sample.harmonic_table_v, record_sample.harmonic_table_i);
+  NoteHarmonicRows(record_sample, plan->table_rows, plan->table_v_count, plan->table_i_count);
+  ShowHarmonicsPlan(*plan);
 }
 
 void TFRM_multimeter::ShowCalibration() {
-  const std::optional<std::vector<CalibrationText>> texts = DecodeCalibration(
-      exchange.rx_buffer, exchange.rx_count, METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT);
-  if (!texts) return;
-  for (size_t i = 0; i < texts->size(); ++i) {
-    if (calibration_labels[i] != nullptr) calibration_labels[i]->setText((*texts)[i].text);
-  }
+  ShowCalibrationFields(METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT);
 }
 
 // Graph page: each button chooses a view and the phase asked for next.
@@ -172,11 +119,6 @@ void SelectGraph(TFRM_multimeter& f, QPushButton* own, size_t button) {
   f.graph_view = GRAPH_BUTTON_SELECTIONS[button].graph_view;
   f.exchange.phase_channel.store(GRAPH_BUTTON_SELECTIONS[button].phase_channel);
 }
-
-void SelectHarmonicPhase(TFRM_multimeter& f, QPushButton* own, uint8_t phase) {
-  own->setChecked(true);
-  f.exchange.phase_channel.store(phase);
-}
 }  // namespace
 
 void TFRM_multimeter::BOT_grafRClick() { SelectGraph(*this, BOT_grafR, 0); }
@@ -184,15 +126,3 @@ void TFRM_multimeter::BOT_grafSClick() { SelectGraph(*this, BOT_grafS, 1); }
 void TFRM_multimeter::BOT_grafTClick() { SelectGraph(*this, BOT_grafT, 2); }
 void TFRM_multimeter::BOT_grafVClick() { SelectGraph(*this, BOT_grafV, 3); }
 void TFRM_multimeter::BOT_grafAClick() { SelectGraph(*this, BOT_grafA, 4); }
-
-void TFRM_multimeter::BOT_armRClick() { SelectHarmonicPhase(*this, BOT_armR, 0); }
-void TFRM_multimeter::BOT_armSClick() { SelectHarmonicPhase(*this, BOT_armS, 1); }
-void TFRM_multimeter::BOT_armTClick() { SelectHarmonicPhase(*this, BOT_armT, 2); }
-
-// The order selectors change only the order; the read-out follows with the next reply.
-void TFRM_multimeter::GRA_armVClickSeries(int index) { selected_harmonic_v = OrderFromBarClick(index); }
-void TFRM_multimeter::GRA_armIClickSeries(int index) { selected_harmonic_i = OrderFromBarClick(index); }
-void TFRM_multimeter::BOT_armVgiuClick() { selected_harmonic_v = OrderStepDown(selected_harmonic_v); }
-void TFRM_multimeter::BOT_armVsuClick() { selected_harmonic_v = OrderStepUp(selected_harmonic_v); }
-void TFRM_multimeter::BOT_armIgiuClick() { selected_harmonic_i = OrderStepDown(selected_harmonic_i); }
-void TFRM_multimeter::BOT_armIsuClick() { selected_harmonic_i = OrderStepUp(selected_harmonic_i); }

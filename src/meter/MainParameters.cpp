@@ -68,12 +68,12 @@ std::vector<WriteRow> PageRows(const std::vector<QWidget*>& editors, size_t firs
 
 }  // namespace
 
-void TFRM_multimeter::SendParameterChanges(uint8_t reread) {
-  write_engine.SendPage(PageRows(ParameterEditors(), 0, METER_PARAMETER_EDITORS), edit_marks, reread != 0);
+WriteEngine::PageResult TFRM_multimeter::SendParameterChanges(uint8_t reread) {
+  return write_engine.SendPage(PageRows(ParameterEditors(), 0, METER_PARAMETER_EDITORS), edit_marks, reread != 0);
 }
 
-void TFRM_multimeter::SendAlarmChanges(uint8_t reread) {
-  write_engine.SendPage(PageRows(ParameterEditors(), METER_PARAMETER_EDITORS, METER_EDITOR_COUNT - METER_PARAMETER_EDITORS),
+WriteEngine::PageResult TFRM_multimeter::SendAlarmChanges(uint8_t reread) {
+  return write_engine.SendPage(PageRows(ParameterEditors(), METER_PARAMETER_EDITORS, METER_EDITOR_COUNT - METER_PARAMETER_EDITORS),
                         edit_marks, reread != 0);
 }
 

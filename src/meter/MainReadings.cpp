@@ -20,7 +20,6 @@ const QColor BACKGROUND(Qt::transparent);
 
 void SetText(QLabel* label, const std::string& text) { SetTextIfChanged(label, QString::fromStdString(text)); }
 
-
 void SetRow(QLabel* total, QLabel* l1, QLabel* l2, QLabel* l3, const PhaseTexts& t, int phases) {
   SetText(total, t.total);
   QLabel* cells[3] = {l1, l2, l3};

@@ -21,125 +21,17 @@
 #include <tuple>
 
 #include "Main.h"
-#include "QuietUpdates.h"
-
-// Creates a control into the member of the same name and gives it that name as object name,
-// so tests and accessibility tools find it by the name the code uses.
-#define MAKE(member, Type, ...)              \
-  (member = new Type(__VA_ARGS__),           \
-   member->setObjectName(QStringLiteral(#member)), member)
+#include "ShellWidgets.h"
+#include "SignalCharts.h"
 
 namespace {
 
-// Width for value labels so numbers do not make the layout jump.
-constexpr int VALUE_WIDTH = 96;
 constexpr int ENERGY_WIDTH = 130;
-
-void SetupValue(QLabel* label, int width = VALUE_WIDTH) {
-  label->setMinimumWidth(width);
-  label->setAlignment(Qt::AlignCenter);
-  label->setFrameShape(QFrame::StyledPanel);
-  label->setFrameShadow(QFrame::Sunken);
-  label->setAutoFillBackground(true);
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-  label->setPalette(pal);
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-}
-
-QLabel* Caption(const QString& text, QWidget* parent = nullptr) {
-  auto* l = new QLabel(text, parent);
-  return l;
-}
-
-QLabel* Heading(QLabel* label) {
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-  label->setAlignment(Qt::AlignCenter);
-  return label;
-}
-
-QPixmap LampPixmap(QColor fill) {
-  QPixmap pm(18, 18);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(fill);
-  p.drawEllipse(1, 1, 15, 15);
-  return pm;
-}
-
-QPixmap AlarmPixmap() {
-  QPixmap pm(22, 20);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(QColor(255, 200, 0));
-  const QPointF tri[3] = {QPointF(11, 1), QPointF(21, 19), QPointF(1, 19)};
-  p.drawPolygon(tri, 3);
-  QFont f;
-  f.setBold(true);
-  f.setPixelSize(12);
-  p.setFont(f);
-  p.drawText(QRect(0, 5, 22, 14), Qt::AlignCenter, QStringLiteral("!"));
-  return pm;
-}
-
-QChartView* MakeChartView(QChart* chart) {
-  chart->legend()->hide();
-  chart->setMargins(QMargins(4, 4, 4, 4));
-  auto* view = new QChartView(chart);
-  view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(500, 220);
-  return view;
-}
-
-QLineSeries* MakeLineSeries(const char* name, QColor color) {
-  auto* s = new QLineSeries;
-  s->setObjectName(QString::fromLatin1(name));
-  QPen pen(color);
-  pen.setWidth(2);
-  s->setPen(pen);
-  s->setPointsVisible(false);
-  return s;
-}
-
-QValueAxis* MakeAxis(double min, double max, int ticks) {
-  auto* a = new QValueAxis;
-  a->setRange(min, max);
-  a->setTickCount(ticks);
-  a->setLabelFormat(QStringLiteral("%g"));
-  return a;
-}
-
-// Fixed -450..450 V, labelled every 100 V (a label every 50 V does not fit a laptop screen).
-QValueAxis* VoltageAxis() {
-  auto* a = MakeAxis(-450, 450, 10);
-  a->setTickType(QValueAxis::TicksDynamic);
-  a->setTickAnchor(0);
-  a->setTickInterval(100);
-  return a;
-}
 
 }  // namespace
 
 void TFRM_multimeter::BuildWindow() {
   setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
-  auto* central = new QWidget(this);
-  auto* outer = new QVBoxLayout(central);
-  outer->setContentsMargins(5, 5, 5, 5);
-  outer->addWidget(BuildTopBar());
-
-  MAKE(PGT_tab, QTabWidget, central);
-  KeepTabFrameStill(PGT_tab);
-  outer->addWidget(PGT_tab, 1);
-  setCentralWidget(central);
-
   MAKE(PAG_status, QWidget);
   MAKE(PAG_parameters, QWidget);
   MAKE(PAG_alarms, QWidget);
@@ -150,19 +42,16 @@ void TFRM_multimeter::BuildWindow() {
   MAKE(PAG_debug, QWidget);
   MAKE(PAG_record, QWidget);
   MAKE(PAG_files, QWidget);
-  // Index order is the poll page order; hidden tabs keep their index.
-  PGT_tab->addTab(PAG_status, QStringLiteral("Status"));
-  PGT_tab->addTab(PAG_parameters, QStringLiteral("Parameters"));
-  PGT_tab->addTab(PAG_alarms, QStringLiteral("Alarms"));
-  PGT_tab->addTab(PAG_test, QStringLiteral("RS232 test"));
-  PGT_tab->addTab(PAG_testman, QStringLiteral("Test"));
-  PGT_tab->addTab(PAG_scope, QStringLiteral("Graph"));
-  PGT_tab->addTab(TabSheet1, QStringLiteral("Harmonics"));
-  PGT_tab->addTab(PAG_debug, QStringLiteral("Debug"));
-  PGT_tab->addTab(PAG_record, QStringLiteral("Record"));
-  PGT_tab->addTab(PAG_files, QStringLiteral("File"));
-  PAG_test->setEnabled(false);
-  PGT_tab->setTabVisible(PAGE_DEBUG, false);
+  BuildFrame({{&PAG_status, "Status"},
+              {&PAG_parameters, "Parameters"},
+              {&PAG_alarms, "Alarms"},
+              {&PAG_test, "RS232 test"},
+              {&PAG_testman, "Test"},
+              {&PAG_scope, "Graph"},
+              {&TabSheet1, "Harmonics"},
+              {&PAG_debug, "Debug"},
+              {&PAG_record, "Record"},
+              {&PAG_files, "File"}});
 
   BuildStatusPage();
   BuildParametersPage();
@@ -175,56 +64,7 @@ void TFRM_multimeter::BuildWindow() {
   BuildRecordPage();
   BuildFilesPage();
 
-  MAKE(Timer1, QTimer, this);
-  Timer1->setInterval(100);
-  Timer1->start();
   MAKE(TIM_record, QTimer, this);
-}
-
-QWidget* TFRM_multimeter::BuildTopBar() {
-  auto* bar = new QWidget;
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  MAKE(BOT_scan, QPushButton, QStringLiteral("Scan"));
-  BOT_scan->setToolTip(QStringLiteral("Scan COM port to find connected devices"));
-  BOT_scan->setMinimumWidth(90);
-  row->addWidget(BOT_scan);
-  row->addSpacing(12);
-  MAKE(Label15, QLabel, QStringLiteral("RS485 address:"));
-  row->addWidget(Label15);
-  QPushButton** devs[10] = {&BOT_dev1, &BOT_dev2, &BOT_dev3, &BOT_dev4, &BOT_dev5,
-                            &BOT_dev6, &BOT_dev7, &BOT_dev8, &BOT_dev9, &BOT_dev10};
-  for (int i = 0; i < 10; ++i) {
-    auto* b = new QPushButton(QStringLiteral("1"));
-    b->setObjectName(QStringLiteral("BOT_dev%1").arg(i + 1));
-    b->setFixedWidth(36);
-    b->hide();
-    *devs[i] = b;
-    device_buttons[i] = b;
-    row->addWidget(b);
-  }
-  row->addSpacing(12);
-  MAKE(TXT_numdevice, QLabel);
-  TXT_numdevice->setMinimumWidth(110);
-  TXT_numdevice->setFrameShape(QFrame::StyledPanel);
-  TXT_numdevice->setFrameShadow(QFrame::Sunken);
-  row->addWidget(TXT_numdevice);
-  row->addStretch(1);
-  // Part of the window definition, used by no code: kept hidden.
-  MAKE(CGauge1, QProgressBar);
-  CGauge1->setRange(0, 100);
-  CGauge1->setValue(0);
-  CGauge1->hide();
-  row->addWidget(CGauge1);
-  MAKE(IMG_ledoff, QLabel);
-  IMG_ledoff->setPixmap(LampPixmap(QColor(96, 96, 96)));
-  IMG_ledoff->hide();
-  row->addWidget(IMG_ledoff);
-  MAKE(IMG_ledrosso, QLabel);
-  IMG_ledrosso->setPixmap(LampPixmap(QColor(230, 0, 0)));
-  IMG_ledrosso->hide();
-  row->addWidget(IMG_ledrosso);
-  return bar;
 }
 
 void TFRM_multimeter::BuildStatusPage() {
@@ -335,24 +175,10 @@ void TFRM_multimeter::BuildStatusPage() {
   left->addWidget(energy);
 
   // Alarm line: marker shape, picture and text.
-  auto* alarm_row = new QHBoxLayout;
   MAKE(SHA_alarm, QFrame);
   SHA_alarm->setFixedSize(18, 18);
   SHA_alarm->setStyleSheet(QStringLiteral("background-color: rgb(230,0,0); border: 1px solid black; border-radius: 9px;"));
-  MAKE(IMG_alarm, QLabel);
-  IMG_alarm->setPixmap(AlarmPixmap());
-  MAKE(TXT_alarm, QLabel, QStringLiteral("NO data communication"));
-  QFont af = TXT_alarm->font();
-  af.setBold(true);
-  af.setPointSizeF(af.pointSizeF() * 1.15);
-  TXT_alarm->setFont(af);
-  QPalette ap = TXT_alarm->palette();
-  ap.setColor(QPalette::WindowText, QColor(192, 0, 0));
-  TXT_alarm->setPalette(ap);
-  alarm_row->addWidget(SHA_alarm);
-  alarm_row->addWidget(IMG_alarm);
-  alarm_row->addWidget(TXT_alarm, 1);
-  left->addLayout(alarm_row);
+  left->addLayout(BuildAlarmLine(SHA_alarm));
   left->addStretch(1);
 
   // Right: the dial or phasor picture, frequency and temperature.
@@ -595,29 +421,6 @@ void TFRM_multimeter::BuildAlarmsPage() {
   page->addStretch(1);
 }
 
-void TFRM_multimeter::BuildRs232Page() {
-  auto* page = new QGridLayout(PAG_test);
-  page->addWidget(Caption(QStringLiteral("Request")), 0, 0);
-  page->addWidget(Caption(QStringLiteral("Reply")), 0, 1);
-  MAKE(TXT_tx, QPlainTextEdit);
-  MAKE(TXT_rx, QPlainTextEdit);
-  TXT_rx->setReadOnly(true);
-  QFont mono(QStringLiteral("Monospace"));
-  mono.setStyleHint(QFont::TypeWriter);
-  TXT_tx->setFont(mono);
-  TXT_rx->setFont(mono);
-  page->addWidget(TXT_tx, 1, 0);
-  page->addWidget(TXT_rx, 1, 1);
-  auto* row = new QHBoxLayout;
-  MAKE(BOT_send, QPushButton, QStringLiteral("Send"));
-  MAKE(LAB_numbytes, QLabel, QStringLiteral("numbytes:0"));
-  LAB_numbytes->setMinimumWidth(120);
-  row->addWidget(BOT_send);
-  row->addWidget(LAB_numbytes);
-  row->addStretch(1);
-  page->addLayout(row, 2, 0, 1, 2);
-}
-
 void TFRM_multimeter::BuildTestPage() {
   auto* page = new QVBoxLayout(PAG_testman);
   MAKE(LAB_manstep, QLabel, QStringLiteral("MANUAL RELAYS INSERTION"));
@@ -695,7 +498,7 @@ void TFRM_multimeter::BuildGraphPage() {
   vi->addSeries(Series1);
   vi->addSeries(Series2);
   vi_time_axis = MakeAxis(0, 100, 6);
-  vi_voltage_axis = VoltageAxis();
+  vi_voltage_axis = MakeAxis(-450, 450, 10);
   vi_current_axis = MakeAxis(-1, 1, 5);
   vi_current_axis->setLabelFormat(QStringLiteral("%.2f"));
   vi_voltage_axis->setTitleText(QStringLiteral("V"));
@@ -720,7 +523,7 @@ void TFRM_multimeter::BuildGraphPage() {
   Series4 = MakeLineSeries("Series4", QColor(255, 128, 64));
   Series5 = MakeLineSeries("Series5", QColor(255, 0, 0));
   tens_time_axis = MakeAxis(0, 100, 6);
-  tens_voltage_axis = VoltageAxis();
+  tens_voltage_axis = MakeAxis(-450, 450, 10);
   tens_voltage_axis->setTitleText(QStringLiteral("V"));
   tens->addAxis(tens_time_axis, Qt::AlignBottom);
   tens->addAxis(tens_voltage_axis, Qt::AlignLeft);
@@ -755,182 +558,13 @@ void TFRM_multimeter::BuildGraphPage() {
   GRA_corr->hide();
   main->addWidget(GRA_corr, 1);
 
-  auto* service = new QHBoxLayout;
-  MAKE(GRB_calibration, QGroupBox, QStringLiteral("Calibration data"));
-  auto* cg = new QGridLayout(GRB_calibration);
-  int r = 0;
-  for (auto [member, name, text] :
-       {std::tuple{&LAB_Vratio, "LAB_Vratio", "V ratio:"}, std::tuple{&LAB_Voffset, "LAB_Voffset", "V offset:"},
-        std::tuple{&LAB_Iratio, "LAB_Iratio", "I ratio:"}, std::tuple{&LAB_Ioffset, "LAB_Ioffset", "I offset:"}}) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    SetupValue(l);
-    *member = l;
-    cg->addWidget(Caption(QString::fromLatin1(text)), r / 2, (r % 2) * 2);
-    cg->addWidget(l, r / 2, (r % 2) * 2 + 1);
-    ++r;
-  }
-  GRB_calibration->hide();
-  service->addWidget(GRB_calibration);
-  MAKE(GRB_debug1, QGroupBox);
-  auto* dg = new QVBoxLayout(GRB_debug1);
-  MAKE(CHK_fondamentali, QCheckBox, QStringLiteral("Show filtered signals"));
-  dg->addWidget(CHK_fondamentali);
-  GRB_debug1->hide();
-  service->addWidget(GRB_debug1);
-  service->addStretch(1);
-  main->addLayout(service);
-}
-
-void TFRM_multimeter::BuildHarmonicsPage() {
-  auto* page = new QHBoxLayout(TabSheet1);
-  auto* side = new QVBoxLayout;
-  page->addLayout(side);
-  MAKE(harmonic_buttons, QButtonGroup, this);
-  harmonic_buttons->setExclusive(true);
-  int id = 0;
-  for (auto [member, name, text] : {std::tuple{&BOT_armR, "BOT_armR", "L1"}, std::tuple{&BOT_armS, "BOT_armS", "L2"},
-                                    std::tuple{&BOT_armT, "BOT_armT", "L3"}}) {
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCheckable(true);
-    b->setFixedWidth(48);
-    harmonic_buttons->addButton(b, id++);
-    side->addWidget(b);
-    *member = b;
-  }
-  BOT_armR->setChecked(true);
-  side->addStretch(1);
-
-  auto* main = new QVBoxLayout;
-  page->addLayout(main, 1);
-  auto make_chart = [&](QChartView*& view, const char* view_name, QBarSeries*& series, const char* series_name,
-                        QBarSet*& set, QColor color, QValueAxis*& value_axis, double max, const QString& unit) {
-    auto* chart = new QChart;
-    series = new QBarSeries;
-    series->setObjectName(QString::fromLatin1(series_name));
-    series->setBarWidth(0.95);
-    set = new QBarSet(unit);
-    set->setColor(color);
-    set->setBorderColor(color);
-    series->append(set);
-    chart->addSeries(series);
-    // Bar k stands at x = k (bar 0 is a placeholder), so the axis shows the orders 1..63;
-    // half a bar of room on each side keeps the first and the last bar whole.
-    auto* x = new QValueAxis;
-    x->setRange(0.5, 63.5);
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(1);
-    x->setTickInterval(2);
-    x->setLabelFormat(QStringLiteral("%d"));
-    value_axis = MakeAxis(0, max, 7);
-    value_axis->setTitleText(unit);
-    if (max < 10) value_axis->setLabelFormat(QStringLiteral("%.2f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(value_axis, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(value_axis);
-    view = MakeChartView(chart);
-    view->setObjectName(QString::fromLatin1(view_name));
-    view->setMinimumSize(500, 200);
-  };
-  auto readout = [&](QPushButton*& down, const char* down_name, QPushButton*& up, const char* up_name, QLabel*& num,
-                     const char* num_name, QLabel*& value, const char* value_name, QLabel*& perc,
-                     const char* perc_name) {
-    auto* row = new QHBoxLayout;
-    down = new QPushButton(QStringLiteral("<"));
-    down->setObjectName(QString::fromLatin1(down_name));
-    down->setFixedWidth(32);
-    up = new QPushButton(QStringLiteral(">"));
-    up->setObjectName(QString::fromLatin1(up_name));
-    up->setFixedWidth(32);
-    num = new QLabel;
-    num->setObjectName(QString::fromLatin1(num_name));
-    SetupValue(num, 60);
-    value = new QLabel;
-    value->setObjectName(QString::fromLatin1(value_name));
-    SetupValue(value, 120);
-    perc = new QLabel;
-    perc->setObjectName(QString::fromLatin1(perc_name));
-    SetupValue(perc, 90);
-    row->addWidget(Caption(QStringLiteral("Harm.")));
-    row->addWidget(down);
-    row->addWidget(num);
-    row->addWidget(up);
-    row->addSpacing(16);
-    row->addWidget(value);
-    row->addWidget(perc);
-    row->addStretch(1);
-    return row;
-  };
-  make_chart(GRA_armV, "GRA_armV", LineSeries1, "LineSeries1", harmonic_bars_v, QColor(0, 128, 0), armV_value_axis, 300,
-             QStringLiteral("V"));
-  main->addWidget(GRA_armV, 1);
-  main->addLayout(readout(BOT_armVgiu, "BOT_armVgiu", BOT_armVsu, "BOT_armVsu", LAB_numarmV, "LAB_numarmV", LAB_voltarm,
-                          "LAB_voltarm", LAB_percarmV, "LAB_percarmV"));
-  make_chart(GRA_armI, "GRA_armI", BarSeries2, "BarSeries2", harmonic_bars_i, QColor(0, 0, 128), armI_value_axis, 1,
-             QStringLiteral("A"));
-  main->addWidget(GRA_armI, 1);
-  main->addLayout(readout(BOT_armIgiu, "BOT_armIgiu", BOT_armIsu, "BOT_armIsu", LAB_numarmI, "LAB_numarmI",
-                          LAB_amperearm, "LAB_amperearm", LAB_percarmI, "LAB_percarmI"));
+  main->addLayout(BuildServiceGroups());
 }
 
 void TFRM_multimeter::BuildDebugPage() {
   auto* page = new QVBoxLayout(PAG_debug);
   auto* box = new QGroupBox;
-  auto* g = new QGridLayout(box);
-  g->setHorizontalSpacing(8);
-  struct Entry {
-    QLabel** member;
-    const char* name;
-    const char* caption;
-  };
-  // Three columns: general values, then phase R/S/T offsets and ratios, then fundamentals.
-  const Entry column0[] = {
-      {&LAB_campioni, "LAB_campioni", "Campioni periodo = "},
-      {&LAB_poszeroV, "LAB_poszeroV", "Posizione zero V ="},
-      {&LAB_poszeroI, "LAB_poszeroI", "Posizione zero I ="},
-      {&LAB_offIx5, "LAB_offIx5", "Offset Ix5 = "},
-      {&LAB_rappIx5, "LAB_rappIx5", "Rapp. Ix5 ="},
-      {&LAB_sommaI2, "LAB_sommaI2", "Somma quadrati I ist.="},
-      {&LAB_timinibmem, "LAB_timinibmem", "timerinibmemmax"},
-      {&LAB_timagg, "LAB_timagg", "timeraggcont"},
-      {&LAB_timinibsave, "LAB_timinibsave", "timerinibsavemax"},
-  };
-  const Entry column1[] = {
-      {&LAB_offVR, "LAB_offVR", "Offset V R= "},   {&LAB_offVS, "LAB_offVS", "Offset V S= "},
-      {&LAB_offVT, "LAB_offVT", "Offset V T= "},   {&LAB_offIR, "LAB_offIR", "Offset I R= "},
-      {&LAB_offIS, "LAB_offIS", "Offset I S= "},   {&LAB_offIT, "LAB_offIT", "Offset I T= "},
-  };
-  const Entry column2[] = {
-      {&LAB_rappVR, "LAB_rappVR", "Rapp. V R= "},   {&LAB_rappVS, "LAB_rappVS", "Rapp. V S= "},
-      {&LAB_rappVT, "LAB_rappVT", "Rapp. V T= "},   {&LAB_rappIR, "LAB_rappIR", "Rapp. I R= "},
-      {&LAB_rappIS, "LAB_rappIS", "Rapp. I S= "},   {&LAB_rappIT, "LAB_rappIT", "Rapp. I T= "},
-  };
-  const Entry column3[] = {
-      {&LAB_VefffondR, "LAB_VefffondR", "V efficace fondamentale R="},
-      {&LAB_VefffondS, "LAB_VefffondS", "V efficace fondamentale S="},
-      {&LAB_VefffondT, "LAB_VefffondT", "V efficace fondamentale T="},
-      {&LAB_IefffondR, "LAB_IefffondR", "I efficace fondamentale R= "},
-      {&LAB_IefffondS, "LAB_IefffondS", "I efficace fondamentale S= "},
-      {&LAB_IefffondT, "LAB_IefffondT", "I efficace fondamentale T= "},
-  };
-  auto place = [&](const Entry* entries, size_t count, int column) {
-    for (size_t i = 0; i < count; ++i) {
-      auto* l = new QLabel;
-      l->setObjectName(QString::fromLatin1(entries[i].name));
-      SetupValue(l, 100);
-      *entries[i].member = l;
-      auto* c = Caption(QString::fromLatin1(entries[i].caption));
-      c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      g->addWidget(c, static_cast<int>(i), column * 2);
-      g->addWidget(l, static_cast<int>(i), column * 2 + 1);
-    }
-  };
-  place(column0, std::size(column0), 0);
-  place(column1, std::size(column1), 1);
-  place(column2, std::size(column2), 2);
-  place(column3, std::size(column3), 3);
+  box->setLayout(BuildCalibrationGrid(true));
   page->addWidget(box);
   auto* row = new QHBoxLayout;
   MAKE(CHK_stopsererr, QCheckBox, QStringLiteral("Stop seriale su errore"));
@@ -1117,45 +751,4 @@ void TFRM_multimeter::BuildRecordPage() {
   startstop->addStretch(1);
   rl->addLayout(startstop);
   rl->addStretch(1);
-}
-
-void TFRM_multimeter::BuildFilesPage() {
-  auto* page = new QVBoxLayout(PAG_files);
-  auto* files = new QGroupBox;
-  auto* fl = new QVBoxLayout(files);
-  MAKE(BOT_save, QPushButton, QStringLiteral("Save all parameters to file"));
-  MAKE(BOT_load, QPushButton, QStringLiteral("Load all parameters from file"));
-  MAKE(BOT_loadsend, QPushButton, QStringLiteral("Load all parameters from file and send to device"));
-  MAKE(BOT_print, QPushButton, QStringLiteral("Print all parameters"));
-  for (QPushButton* b : {BOT_save, BOT_load, BOT_loadsend, BOT_print}) {
-    b->setMinimumWidth(360);
-    fl->addWidget(b, 0, Qt::AlignLeft);
-  }
-  page->addWidget(files);
-
-  auto* port = new QGroupBox;
-  auto* pl = new QHBoxLayout(port);
-  MAKE(LAB_com, QLabel, QStringLiteral("PC serial port to use:"));
-  MAKE(COM_comport, QComboBox);
-  COM_comport->setMinimumWidth(120);
-  COM_comport->setMaxVisibleItems(20);
-  LAB_com->setBuddy(COM_comport);
-  pl->addWidget(LAB_com);
-  pl->addWidget(COM_comport);
-  pl->addStretch(1);
-  page->addWidget(port);
-
-  auto* lang = new QGroupBox;
-  auto* ll = new QHBoxLayout(lang);
-  MAKE(OPT_english, QRadioButton, QStringLiteral("English"));
-  MAKE(OPT_espanol, QRadioButton, QStringLiteral("Español"));
-  auto* group = new QButtonGroup(this);
-  group->addButton(OPT_english);
-  group->addButton(OPT_espanol);
-  OPT_english->setChecked(true);
-  ll->addWidget(OPT_english);
-  ll->addWidget(OPT_espanol);
-  ll->addStretch(1);
-  page->addWidget(lang);
-  page->addStretch(1);
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The meter's 40 setting editors: 12 on the Parameters page, then 28 on the Alarms page
 // (seven thresholds, seven delays, seven delay units, seven relays). The order is the
-// order of sending and of the decoded values.
+// order of sending, of the decoded values, of the parameter file's lines and of the
+// defaults.
 #include <array>
 #include <cstddef>
+#include <vector>
 
+#include "Defaults.h"
+#include "ParameterFile.h"
 #include "WriteEngine.h"
 
 constexpr size_t METER_EDITOR_COUNT = 40;
@@ -35,6 +39,14 @@ enum MeterEditor : size_t {
 struct MeterEditorRow {
   const char* name;  // the control's name in the main window
   WriteField field;  // what a send of this editor writes
+  FileLine file;     // its line in a parameter file
+  Preset preset;     // its value after "Set to default"
+  int label;         // the interface text printed before its value; -1: an alarm row's editor
 };
 
 extern const std::array<MeterEditorRow, METER_EDITOR_COUNT> METER_EDITORS;
+
+// The lines of a parameter file: the firmware version and checksum (written, never
+// read), then one per editor. The two first lines show TXT_version and TXT_checksum.
+std::vector<FileLine> MeterFileLines();
+constexpr const char* METER_FILE_EXTENSION = ".emc";

@@ -1,6 +1,7 @@
 #pragma once
 // The recording record: one sample of the meter's readings as the CSV recorder writes it.
 // The live-readings decoder fills fields 1 to 25, the harmonics decoder the two tables.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,7 +33,23 @@ struct srecdata {
   std::string alarm_text;             // also when no alarm is active
   float harmonic_table_v[3][20] = {};  // [phase][order - 1], V
   float harmonic_table_i[3][20] = {};  // [phase][order - 1], A
+  // What this sample has received: a live-values reply (the fields above the tables),
+  // and per phase row the number of harmonic orders of each table. The recorder writes
+  // the rest as empty fields.
+  bool live_received = false;
+  uint8_t harmonic_orders_v[3] = {};
+  uint8_t harmonic_orders_i[3] = {};
 };
+
+// A harmonics reply has filled `rows` (bit p = phase row p) with `count_v` voltage and
+// `count_i` current orders.
+inline void NoteHarmonicRows(srecdata& r, uint8_t rows, size_t count_v, size_t count_i) {
+  for (int p = 0; p < 3; ++p) {
+    if ((rows & (1u << p)) == 0) continue;
+    r.harmonic_orders_v[p] = static_cast<uint8_t>(count_v < 20 ? count_v : 20);
+    r.harmonic_orders_i[p] = static_cast<uint8_t>(count_i < 20 ? count_i : 20);
+  }
+}
 
 // The recorder starts every tick from an empty record.
 inline void ClearRecordSample(srecdata& r) { r = srecdata{}; }

@@ -57,7 +57,8 @@ QString QtDialogs::OpenFileName(const QString& caption, const QString& filter, c
 }
 
 QString QtDialogs::SaveFileName(const QString& caption, const QString& filter, const QString& dir) {
-  return QFileDialog::getSaveFileName(parent_, caption, dir, filter);
+  // The callers ask before replacing a file; Qt would ask a second time.
+  return QFileDialog::getSaveFileName(parent_, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDialogs::FolderName(const QString& caption, const QString& dir) {

@@ -36,6 +36,7 @@ class Dialogs {
   virtual bool InputBox(const QString& caption, const QString& prompt, QString& value) = 0;
   // Empty when cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
+  // `dir` may end in an initial file name; nothing is asked about an existing file.
   virtual QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
   virtual QString FolderName(const QString& caption, const QString& dir) = 0;
   // False when cancelled; the printer is set up as the user chose.

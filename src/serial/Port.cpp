@@ -19,6 +19,7 @@ namespace {
 
 std::mutex port_mutex;
 int com_handle = -1;
+PortFailure last_open_failure = PortFailure::None;
 uint64_t com_generation = 0;  // changes on every open and close
 int32_t com_baud = 0;
 
@@ -109,6 +110,22 @@ std::string ComPortPath(int port) {
   return DefaultComPortPath(port);
 }
 
+PortFailure LastPortFailure() {
+  std::lock_guard<std::mutex> lock(port_mutex);
+  return last_open_failure;
+}
+
+const char* PortFailureText(PortFailure failure) {
+  switch (failure) {
+    case PortFailure::None: return "";
+    case PortFailure::NoDevice: return "absent: no such device";
+    case PortFailure::Permission: return "no permission (is the user in the dialout group?)";
+    case PortFailure::Held: return "in use by another program";
+    case PortFailure::Other: return "cannot be opened";
+  }
+  return "";
+}
+
 void SetComPathResolver(std::function<std::string(int)> resolver) {
   std::lock_guard<std::mutex> lock(hook_mutex);
   path_resolver = std::move(resolver);
@@ -126,12 +143,23 @@ int32_t OpenComPort(int16_t port, int32_t baud) {
   std::lock_guard<std::mutex> lock(port_mutex);
   // A port still open would leak and keep its lock: close it first.
   CloseLocked();
-  if (path.empty()) return PORT_ABSENT;
+  last_open_failure = PortFailure::None;
+  if (path.empty()) {
+    last_open_failure = PortFailure::NoDevice;
+    return PORT_ABSENT;
+  }
 
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return PORT_ABSENT;
+  if (fd < 0) {
+    last_open_failure = (errno == EACCES || errno == EPERM) ? PortFailure::Permission
+                        : (errno == EBUSY)                   ? PortFailure::Held
+                        : (errno == ENOENT || errno == ENODEV || errno == ENXIO) ? PortFailure::NoDevice
+                                                                                 : PortFailure::Other;
+    return PORT_ABSENT;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
+    last_open_failure = PortFailure::Held;
     return PORT_ABSENT;
   }
   termios t{};

@@ -19,6 +19,11 @@ constexpr int32_t PORT_WRITE_FAILED = -9;
 // One port is open at a time, process-wide. Every call is serialised, so a call
 // of the exchange thread that races with a close from the GUI simply fails.
 int32_t OpenComPort(int16_t port, int32_t baud);
+// Why the last OpenComPort answered PORT_ABSENT (the code itself does not tell).
+enum class PortFailure { None, NoDevice, Permission, Held, Other };
+PortFailure LastPortFailure();
+// A short English reason for the port list ("" for None).
+const char* PortFailureText(PortFailure failure);
 int32_t CloseComPort();
 bool ComPortIsOpen();
 void PurgeComPort();      // pending output, then pending input

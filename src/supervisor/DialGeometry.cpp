@@ -31,6 +31,14 @@ std::optional<PixelPoint> NeedleEnd(const DialFrame& f, double p, unsigned quadr
   }
 }
 
+std::optional<PixelPoint> DesiredNeedleEnd(const DialFrame& f, double d) {
+  if (!(d >= -1.0 && d <= 1.0)) return std::nullopt;
+  const double m = std::fabs(d);
+  const double dx = std::sin(std::acos(m)) * (f.width / 4);
+  const double dy = m * (f.height / 4);
+  return PixelPoint{Pixel(d >= 0 ? f.xc + dx : f.xc - dx), Pixel(f.yc - dy)};
+}
+
 PixelBox HubBox(const DialFrame& f) {
   return {f.width / 4, f.height / 4, Pixel(0.75 * f.width), Pixel(0.75 * f.height)};
 }

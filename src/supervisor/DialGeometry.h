@@ -43,6 +43,12 @@ PixelPoint PointAtAngle(const DialFrame& f, double rx, double ry, double angle_d
 // power factor lies outside -1..1 (or is not a number) or the quadrant is another value.
 std::optional<PixelPoint> NeedleEnd(const DialFrame& f, double power_factor, unsigned quadrant);
 
+// End of the short needle of a desired power factor `d` (positive inductive, negative
+// capacitive), as long as the hub's radius (W/4 by H/4) and always in the upper half:
+// right of the vertical axis for an inductive setting, left of it for a capacitive one.
+// None when `d` lies outside -1..1 (or is not a number).
+std::optional<PixelPoint> DesiredNeedleEnd(const DialFrame& f, double d);
+
 // The hub (W/4, H/4)-(0.75 W, 0.75 H) and its cross.
 PixelBox HubBox(const DialFrame& f);
 PixelLine HubCrossVertical(const DialFrame& f);

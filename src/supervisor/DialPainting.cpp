@@ -13,7 +13,8 @@ void PaintCross(Canvas& c, const DialFrame& f) {
 }
 }  // namespace
 
-void PaintPowerFactorDial(Canvas& c, QColor button_face, double power_factor, unsigned quadrant) {
+void PaintPowerFactorDial(Canvas& c, QColor button_face, double power_factor, unsigned quadrant,
+                          std::optional<double> desired) {
   const DialFrame f = MakeDialFrame(c.Width(), c.Height());
   c.FillRect(0, 0, f.width, f.height, button_face);
   c.SetPen(Qt::black, 1);
@@ -31,6 +32,11 @@ void PaintPowerFactorDial(Canvas& c, QColor button_face, double power_factor, un
   c.Ellipse(hub.left, hub.top, hub.right, hub.bottom);
   c.SetPen(dial_colors::CROSS, 1);
   for (const PixelLine& l : {HubCrossVertical(f), HubCrossHorizontal(f)}) c.Line(l.from.x, l.from.y, l.to.x, l.to.y);
+  if (!desired) return;
+  if (const auto end = DesiredNeedleEnd(f, *desired)) {
+    c.SetPen(dial_colors::DESIRED_NEEDLE, 2);
+    c.Line(f.xc, f.yc, end->x, end->y);
+  }
 }
 
 PhasorPlan PlanPhasorDiagram(const DialFrame& f, const PhasorInput& in) {

@@ -15,12 +15,16 @@ inline const QColor DIAL_FACE{90, 165, 165};
 inline const QColor DIAL_HUB{70, 128, 128};
 inline const QColor CROSS{39, 83, 90};
 inline const QColor NEEDLE{255, 0, 0};
+inline const QColor DESIRED_NEEDLE{162, 0, 0};
 inline const QColor PHASOR_FACE{176, 176, 176};
 inline const QColor VOLTAGE_VECTOR{0, 255, 0};
 inline const QColor CURRENT_VECTOR{0, 0, 255};
 }  // namespace dial_colors
 
-void PaintPowerFactorDial(Canvas& canvas, QColor button_face, double power_factor, unsigned quadrant);
+// The dial with its needle; a `desired` power factor (the controller's setting) adds a
+// short needle over the hub.
+void PaintPowerFactorDial(Canvas& canvas, QColor button_face, double power_factor, unsigned quadrant,
+                          std::optional<double> desired = std::nullopt);
 
 // What the phasor diagram draws for each phase: the vector ends, none where a vector is
 // not drawn (magnitude 0 or below, or a scale of 0).

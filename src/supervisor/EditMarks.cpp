@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -15,7 +16,7 @@ constexpr QPalette::ColorRole TEXT_ROLES[] = {QPalette::Text, QPalette::ButtonTe
 
 }  // namespace
 
-EditMarks::EditMarks(QObject* parent) : QObject(parent) {}
+EditMarks::EditMarks(QObject* parent, CheckMarking check_marking) : QObject(parent), check_marking_(check_marking) {}
 
 void EditMarks::Register(QWidget* editor) {
   if (!editor || Find(editor)) return;
@@ -34,8 +35,12 @@ void EditMarks::Register(QWidget* editor) {
     // Paste, cut or undo through the context menu change the text without a key.
     connect(edit, &QLineEdit::textEdited, this, [this, edit] { Mark(edit); });
   } else if (auto* button = qobject_cast<QAbstractButton*>(editor)) {
-    // clicked comes from the user (mouse or space bar), not from setChecked.
-    connect(button, &QAbstractButton::clicked, this, [this, button] { Mark(button); });
+    if (check_marking_ == CheckMarking::OnEveryChange) {
+      connect(button, &QAbstractButton::toggled, this, [this, button] { Mark(button); });
+    } else {
+      // clicked comes from the user (mouse or space bar), not from setChecked.
+      connect(button, &QAbstractButton::clicked, this, [this, button] { Mark(button); });
+    }
   }
 }
 
@@ -98,6 +103,7 @@ QString EditorText(const QWidget* editor) {
   if (auto* edit = qobject_cast<const QLineEdit*>(editor)) return edit->text();
   if (auto* combo = qobject_cast<const QComboBox*>(editor)) return combo->currentText();
   if (auto* button = qobject_cast<const QAbstractButton*>(editor)) return button->text();
+  if (auto* label = qobject_cast<const QLabel*>(editor)) return label->text();
   return {};
 }
 

@@ -26,7 +26,10 @@ struct EditorState {
 class EditMarks : public QObject {
   Q_OBJECT
  public:
-  explicit EditMarks(QObject* parent = nullptr);
+  // When a check box gets its mark: on the user's click only, or on every change of its
+  // checked state, the program's own included (a decoder then puts the look back itself).
+  enum class CheckMarking { OnClick, OnEveryChange };
+  explicit EditMarks(QObject* parent = nullptr, CheckMarking check_marking = CheckMarking::OnClick);
 
   // Line edits, combo boxes (make a combo editable before registering it) and check
   // boxes. The editor's present palette is its unmarked look.
@@ -51,11 +54,13 @@ class EditMarks : public QObject {
   const Entry* Find(const QWidget* editor) const;
   void Paint(Entry& entry, bool marked);
 
+  CheckMarking check_marking_;
   std::vector<Entry> entries_;
   std::vector<QWidget*> editors_;
 };
 
-// Reading and writing an editor without marking it.
+// Reading and writing an editor without marking it. The text of a label (a value the
+// device reported, such as the firmware version) is read too.
 QString EditorText(const QWidget* editor);
 // The chosen item of a list; for an editable combo the item whose text is typed
 // (typing does not change the current item); -1 when none.

@@ -12,6 +12,7 @@ struct SupervisorProfile {
   uint8_t rs232_test_page;   // the page that lists raw replies and polls nothing
   int16_t port_count;        // COM1 .. COMn
   uint8_t device_buttons;    // found addresses that get a button
+  uint8_t debug_page;        // the page the service word "checkMZ" shows
 };
 
 extern const SupervisorProfile AMPOLUX_PROFILE;

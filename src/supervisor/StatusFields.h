@@ -2,6 +2,23 @@
 // Pieces of the status reply that both programs decode the same way.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+// Fields of a status reply at frame position `at`, big-endian.
+inline int16_t FieldI16(const uint8_t* rx, size_t at) { return static_cast<int16_t>((rx[at] << 8) | rx[at + 1]); }
+inline uint16_t FieldU16(const uint8_t* rx, size_t at) { return static_cast<uint16_t>((rx[at] << 8) | rx[at + 1]); }
+inline int32_t FieldI32(const uint8_t* rx, size_t at) {
+  return static_cast<int32_t>((uint32_t{rx[at]} << 24) | (uint32_t{rx[at + 1]} << 16) | (uint32_t{rx[at + 2]} << 8) |
+                              rx[at + 3]);
+}
+
+// Fixed-point fields are divided rather than multiplied by 0.001 / 0.01, so that a whole
+// reading such as 10.000 kW is exactly 10 and picks its format without a rounding slip.
+inline double Milli(int32_t raw) { return raw / 1000.0; }
+inline double Centi(int32_t raw) { return raw / 100.0; }
+
+// A quadrant byte of 1 or 2 is inductive, anything else capacitive.
+inline bool InductiveQuadrant(uint8_t quadrant_byte) { return quadrant_byte == 1 || quadrant_byte == 2; }
 
 // One alarm bit and the interface text it selects; a table lists them by priority.
 struct AlarmBit {
@@ -18,3 +35,16 @@ int FirstAlarmText(const uint8_t* rx, size_t rx_count, const AlarmBit* table, si
 // the value 65535 means "no new angle" and leaves the kept one.
 constexpr uint16_t ANGLE_NOT_SUPPLIED = 65535;
 void UpdatePhasorAngles(const uint8_t* rx, size_t first_byte, float angles[6]);
+
+// A gauge setting: range 0..maximum, progress `value` (the gauge clamps it).
+struct GaugeSetting {
+  int32_t maximum = 0;
+  int32_t value = 0;
+};
+
+// Texts of one quantity: the three phases and the total or mean. In the meter's
+// single-phase mode only phase[0] is meant to be shown.
+struct PhaseTexts {
+  std::string phase[3];
+  std::string total;
+};

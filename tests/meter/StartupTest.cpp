@@ -200,7 +200,9 @@ TEST(StartupWindow, PagesListsAndStartState) {
     EXPECT_EQ(l.combo->currentText(), port_list ? QStringLiteral("COM1") : QString());
   }
   EXPECT_EQ(form->COM_valall5->itemText(1), QStringLiteral("0.50"));
-  EXPECT_EQ(form->COM_comport->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("/nonexistent"));
+  // The port's device, and why the start could not open it.
+  EXPECT_EQ(form->COM_comport->itemData(0, Qt::ToolTipRole).toString(),
+            QStringLiteral("/nonexistent: absent: no such device"));
 
   EXPECT_FALSE(form->BOT_okrec->isChecked());
   EXPECT_TRUE(form->BOT_cancelrec->isChecked());

@@ -4,51 +4,15 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "ByteOrder.h"
+#include "SimPayload.h"
 
 namespace {
 constexpr size_t REPLY_PAYLOAD = 203;  // frame bytes 3..205
-
-// Writes at a frame position; payload byte n is frame byte n + 3.
-struct PayloadWriter {
-  std::vector<uint8_t>& p;
-  void U8(size_t frame_pos, unsigned v) { p[frame_pos - 3] = static_cast<uint8_t>(v); }
-  void U16(size_t frame_pos, long v) { PutU16BE(&p[frame_pos - 3], static_cast<uint16_t>(v)); }
-  void U32(size_t frame_pos, long long v) { PutU32BE(&p[frame_pos - 3], static_cast<uint32_t>(v)); }
-};
-
-long Scaled(double v, double factor) { return std::lround(v * factor); }
-
-double Wave(double t, double period_s, double phase) {
-  return std::sin(2 * std::numbers::pi * t / period_s + phase);
-}
-
-bool ParseBit(const std::string& value, int& bit) {
-  if (value == "off" || value == "-1" || value.empty()) {
-    bit = -1;
-    return true;
-  }
-  char* end = nullptr;
-  const long n = std::strtol(value.c_str(), &end, 10);
-  if (*end != '\0' || n < 0 || n > 7) return false;
-  bit = static_cast<int>(n);
-  return true;
-}
-
-bool ParseFlag(const std::string& value, bool& flag) {
-  if (value == "1" || value == "on" || value == "true") flag = true;
-  else if (value == "0" || value == "off" || value == "false") flag = false;
-  else return false;
-  return true;
-}
 }  // namespace
 
-SimMeterLive::SimMeterLive() : start_(std::chrono::steady_clock::now()) {}
+SimMeterLive::SimMeterLive() = default;
 
-double SimMeterLive::Now() const {
-  if (frozen_time_) return *frozen_time_;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
+double SimMeterLive::Now() const { return clock_.Now(); }
 
 std::optional<std::vector<uint8_t>> SimMeterLive::Answer(uint8_t address, const std::vector<uint8_t>& request) {
   if (request.size() < 2 || request[0] != 10 || request[1] != 2) return std::nullopt;
@@ -60,17 +24,7 @@ bool SimMeterLive::SetOption(const std::string& key, const std::string& value) {
   if (key == "fahrenheit") return ParseFlag(value, fahrenheit_);
   if (key == "alarm") return ParseBit(value, alarm_bit_);
   if (key == "device_alarm") return ParseBit(value, device_alarm_bit_);
-  if (key == "time") {
-    if (value == "run") {
-      frozen_time_.reset();
-      return true;
-    }
-    char* end = nullptr;
-    const double s = std::strtod(value.c_str(), &end);
-    if (end == value.c_str() || *end != '\0' || !(s >= 0)) return false;
-    frozen_time_ = s;
-    return true;
-  }
+  if (key == "time") return clock_.Set(value);
   return false;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "SimPayload.h"
+
 class SimMeterLive {
  public:
   SimMeterLive();
@@ -22,8 +24,7 @@ class SimMeterLive {
  private:
   double Now() const;
 
-  std::chrono::steady_clock::time_point start_;
-  std::optional<double> frozen_time_;
+  SimClock clock_;
   bool single_phase_ = false;
   bool fahrenheit_ = false;
   int alarm_bit_ = -1;

@@ -32,6 +32,27 @@ TEST(DialGeometry, NeedleEnds) {
   }
 }
 
+TEST(DialGeometry, DesiredNeedleEnds) {
+  // The controller's picture: 201 x 196, centre (100, 98), quarters 50 and 49.
+  const DialFrame c = MakeDialFrame(201, 196);
+  struct Row {
+    double d;
+    std::optional<PixelPoint> end;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Row rows[] = {
+      {0.95, PixelPoint{115, 51}},  // up and slightly right (inductive)
+      {-0.95, PixelPoint{84, 51}},  // up and slightly left (capacitive)
+      {1.0, PixelPoint{100, 49}},   // straight up
+      {-1.0, PixelPoint{100, 49}},
+      {0.0, PixelPoint{150, 98}},   // horizontal to the right, hub's radius long
+      {1.01, std::nullopt},
+      {-1.2, std::nullopt},
+      {nan, std::nullopt},
+  };
+  for (const Row& r : rows) EXPECT_EQ(DesiredNeedleEnd(c, r.d), r.end) << "desired " << r.d;
+}
+
 TEST(DialGeometry, HubRingsAndSpokes) {
   EXPECT_EQ(HubBox(F), (PixelBox{49, 48, 147, 144}));
   EXPECT_EQ(HubCrossVertical(F), (PixelLine{{98, 48}, {98, 144}}));
@@ -95,6 +116,32 @@ TEST(DialGeometry, PhasorPlanSinglePhaseAndScaleZero) {
   PaintPhasorDiagram(canvas, Qt::lightGray, in);
 }
 
+TEST(DialGeometry, WholeVoltPhasorsOfTheController) {
+  const DialFrame c = MakeDialFrame(201, 196);
+  PhasorInput in;
+  const float volts[3] = {230, 231, 229};
+  for (int p = 0; p < 3; ++p) {
+    in.voltage[p] = volts[p];
+    in.current[p] = 5.0f;
+    in.angle[p] = 120.0f * p;
+    in.angle[3 + p] = 120.0f * p + 20;
+  }
+  in.voltage_scale = static_cast<double>(WholeVoltageScale(in.voltage));
+  in.current_scale = CurrentScale(in.current);
+  EXPECT_EQ(in.voltage_scale, 231);
+  PhasorPlan plan = PlanPhasorDiagram(c, in);
+  EXPECT_EQ(plan.voltage_end[1], PointAtAngle(c, c.xc, c.yc, 120));  // L2 reaches the disc's edge
+  EXPECT_EQ(plan.voltage_end[0], PointAtAngle(c, 230.0 / 231 * c.xc, 230.0 / 231 * c.yc, 0));
+
+  for (float& v : in.voltage) v = 0;
+  in.voltage_scale = static_cast<double>(WholeVoltageScale(in.voltage));
+  plan = PlanPhasorDiagram(c, in);
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_FALSE(plan.voltage_end[p]);
+    EXPECT_TRUE(plan.current_end[p]);  // currents drawn as usual
+  }
+}
+
 TEST(DialGeometry, PhaseLabelPosition) {
   // Centre on the ellipse of radii (108, 106) at angle + 1 degree, minus half the label.
   EXPECT_EQ(PhaseLabelPosition(F, 0, 60, 372, 20, 17), (PixelPoint{149, 354}));
@@ -119,6 +166,18 @@ TEST(DialPainting, DialAndPhasorPixels) {
     PaintPowerFactorDial(c, face, 0.9, 7);  // no needle in an unknown quadrant
   }
   EXPECT_EQ(image.pixelColor(98, 10), dial_colors::CROSS);
+
+  // The desired needle lies over the hub; none outside -1..1.
+  {
+    Canvas c(image);
+    PaintPowerFactorDial(c, face, 0.9, 1, 0.0);
+  }
+  EXPECT_EQ(image.pixelColor(120, 96), dial_colors::DESIRED_NEEDLE);
+  {
+    Canvas c(image);
+    PaintPowerFactorDial(c, face, 0.9, 1, 1.5);
+  }
+  EXPECT_EQ(image.pixelColor(120, 96), dial_colors::CROSS);
 
   PhasorInput in;
   in.voltage[0] = 230;

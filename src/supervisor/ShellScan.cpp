@@ -3,20 +3,42 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "BusScan.h"
-#include "Main.h"
+#include "Port.h"
+#include "SupervisorWindow.h"
 #include "TickBlocker.h"
 #include "WaitCursor.h"
 
-void TFRM_multimeter::BOT_scanClick() {
+namespace {
+
+// The port list names why a port could not be opened, so that a technician sees the
+// cause (no permission, in use, absent) where the port is chosen.
+void ShowPortResult(QComboBox* list, int16_t port, int32_t result) {
+  if (port < 1 || port > list->count()) return;
+  const int item = port - 1;
+  const std::string device = ComPortPath(port);
+  QString tip = device.empty() ? QStringLiteral("no device") : QString::fromStdString(device);
+  if (result == PORT_ABSENT) {
+    const char* reason = PortFailureText(LastPortFailure());
+    if (*reason) tip += QStringLiteral(": ") + QString::fromLatin1(reason);
+  } else if (result != PORT_OK) {
+    tip += QStringLiteral(": cannot be set up (code %1)").arg(result);
+  }
+  list->setItemData(item, tip, Qt::ToolTipRole);
+}
+
+}  // namespace
+
+void SupervisorWindow::BOT_scanClick() {
   if (bus_waiter.InErrorBox() || scanning) return;
   const int answer =
       dialogs.MessageBox(ui_texts[65], ui_texts[64], BOX_OKCANCEL | BOX_ICON_QUESTION | BOX_DEFAULT_BUTTON2);
   if (answer == ANSWER_OK) ScanDevices(99);
 }
 
-void TFRM_multimeter::ScanDevices(int max_address) {
+void SupervisorWindow::ScanDevices(int max_address) {
   if (bus_waiter.InErrorBox() || scanning) return;
   WaitCursor hourglass;
   scanning = true;
@@ -40,11 +62,18 @@ void TFRM_multimeter::ScanDevices(int max_address) {
     b->setText(QString::asprintf("%d", address));
     b->show();
   };
+  ScanPorts ports;
+  ports.open = [this](int16_t port) {
+    const int32_t result = OpenComPort(port, 9600);
+    ShowPortResult(COM_comport, port, result);
+    return result;
+  };
+  ports.close = [] { return CloseComPort(); };
   ScanRequest request;
   request.max_address = static_cast<uint8_t>(max_address);
   request.chosen_port = chosen_port;
   request.com_port = com_port;
-  const ScanOutcome outcome = RunBusScan(exchange, bus_waiter, bus_profile, request, view);
+  const ScanOutcome outcome = RunBusScan(exchange, bus_waiter, bus_profile, request, view, ports);
   port_result = outcome.port_result;
 
   TXT_numdevice->setText(QString::asprintf("Device: %d", exchange.device_address.load()));
@@ -54,7 +83,7 @@ void TFRM_multimeter::ScanDevices(int max_address) {
   if (!exchange.thread_stop.load()) Timer1->start();
 }
 
-void TFRM_multimeter::BOT_devClick(int n) {
+void SupervisorWindow::BOT_devClick(int n) {
   if (n < 1 || n > 10 || bus_waiter.InErrorBox() || scanning) return;
   bool ok = false;
   const int address = device_buttons[n - 1]->text().toInt(&ok, 10);
@@ -62,13 +91,14 @@ void TFRM_multimeter::BOT_devClick(int n) {
   ClearDeviceData();
 }
 
-void TFRM_multimeter::COM_comportSelect(int index) {
+void SupervisorWindow::COM_comportSelect(int index) {
   if (index < 0 || index > 255 || bus_waiter.InErrorBox() || scanning) return;
   // The port changes only between exchanges, so no pass of the old port reads the new one.
   bus_waiter.WaitIdle();
   CloseComPort();
   ClearDeviceData();
   port_result = OpenComPort(static_cast<int16_t>(index + 1), 9600);
+  ShowPortResult(COM_comport, static_cast<int16_t>(index + 1), port_result);
   chosen_port = static_cast<int16_t>(index + 1);
   com_port = static_cast<uint8_t>((index + 1) & 0xFF);
 }

@@ -1,0 +1,74 @@
+// The File page's parameter file and the pages' "Set to default".
+#include <QLabel>
+#include <QPushButton>
+
+#include "Defaults.h"
+#include "Main.h"
+#include "ParameterFile.h"
+#include "ParameterTable.h"
+
+namespace {
+
+ParameterFileSetup MeterFileSetup(TFRM_multimeter& form) {
+  std::vector<QWidget*> editors = {form.TXT_version, form.TXT_checksum};
+  for (QWidget* w : form.ParameterEditors()) editors.push_back(w);
+  const auto& t = form.ui_texts;
+  return ParameterFileSetup{form.dialogs,
+                            form.edit_marks,
+                            MeterFileLines(),
+                            std::move(editors),
+                            QString::fromLatin1(METER_FILE_EXTENSION),
+                            QString::fromLatin1(TFRM_multimeter::DLG_SAVE_DEFAULT_NAME),
+                            QString::fromLatin1(TFRM_multimeter::DLG_PARAMETER_FILTER),
+                            QString::fromLatin1(TFRM_multimeter::DLG_SAVE_TITLE),
+                            QString::fromLatin1(TFRM_multimeter::DLG_OPEN_TITLE),
+                            t[79],
+                            t[83],
+                            t[84],
+                            t[85],
+                            t[86],
+                            t[87]};
+}
+
+std::vector<Preset> MeterPresets(size_t first, size_t count) {
+  std::vector<Preset> presets(METER_EDITOR_COUNT);
+  for (size_t i = first; i < first + count; ++i) presets[i] = METER_EDITORS[i].preset;
+  return presets;
+}
+
+}  // namespace
+
+void TFRM_multimeter::ConnectFileHandlers() {
+  connect(BOT_save, &QPushButton::clicked, this, &TFRM_multimeter::BOT_saveClick);
+  connect(BOT_load, &QPushButton::clicked, this, &TFRM_multimeter::BOT_loadClick);
+  connect(BOT_loadsend, &QPushButton::clicked, this, &TFRM_multimeter::BOT_loadsendClick);
+  connect(BOT_defaultpar, &QPushButton::clicked, this, &TFRM_multimeter::BOT_defaultparClick);
+  connect(BOT_defaultall, &QPushButton::clicked, this, &TFRM_multimeter::BOT_defaultallClick);
+}
+
+void TFRM_multimeter::BOT_saveClick() { SaveParameterFile(); }
+void TFRM_multimeter::BOT_loadClick() { LoadParameterFile(false); }
+void TFRM_multimeter::BOT_loadsendClick() {
+  // While a serial error box or the scan runs, a handler that sends returns at once.
+  if (!bus_waiter.InErrorBox() && !scanning) LoadParameterFile(true);
+}
+
+void TFRM_multimeter::SaveParameterFile() { ::SaveParameterFile(MeterFileSetup(*this)); }
+
+void TFRM_multimeter::LoadParameterFile(bool send) {
+  // A file that could not be read sends nothing, not even earlier edits.
+  if (::LoadParameterFile(MeterFileSetup(*this)) != LoadOutcome::Loaded || !send) return;
+  std::vector<QWidget*> unsent = SendParameterChanges(0).unacceptable;
+  for (QWidget* w : SendAlarmChanges(0).unacceptable) unsent.push_back(w);
+  // The editors whose value could not be sent stay marked with it, as after a page's send.
+  write_engine.ClearDeviceDataKeeping(edit_marks, unsent);
+}
+
+void TFRM_multimeter::BOT_defaultparClick() {
+  SetDefaults(edit_marks, ParameterEditors(), MeterPresets(0, METER_PARAMETER_EDITORS));
+}
+
+void TFRM_multimeter::BOT_defaultallClick() {
+  SetDefaults(edit_marks, ParameterEditors(),
+              MeterPresets(METER_PARAMETER_EDITORS, METER_EDITOR_COUNT - METER_PARAMETER_EDITORS));
+}

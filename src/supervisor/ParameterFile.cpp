@@ -1,0 +1,203 @@
+#include "ParameterFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QWidget>
+#include <climits>
+#include <cstdint>
+
+#include "Dialogs.h"
+
+// ---- writing ----
+
+void WriteKeyText(QByteArray& file, const char* key, const QString& text) {
+  file += key;
+  file += '=';
+  file += text.left(PARAMETER_TEXT_CHARACTERS).toLatin1();
+  file += "\r\n";
+}
+
+void WriteKeyIndex(QByteArray& file, const char* key, int index) {
+  file += key;
+  file += '=';
+  file += QByteArray::number(index);
+  file += "\r\n";
+}
+
+void WriteKeyCheck(QByteArray& file, const char* key, bool checked) {
+  file += key;
+  file += '=';
+  file += checked ? '1' : '0';
+  file += "\r\n";
+}
+
+QByteArray FormatParameterFile(const std::vector<FileLine>& lines, const std::vector<EditorState>& values) {
+  QByteArray file;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const EditorState value = i < values.size() ? values[i] : EditorState{};
+    switch (lines[i].written) {
+      case FileForm::Index: WriteKeyIndex(file, lines[i].key, value.item); break;
+      case FileForm::Check: WriteKeyCheck(file, lines[i].key, value.checked); break;
+      case FileForm::None:
+      case FileForm::Text:
+      case FileForm::Unit: WriteKeyText(file, lines[i].key, value.text); break;
+    }
+  }
+  return file;
+}
+
+// ---- reading ----
+
+std::optional<QByteArray> FindKeyValue(const QByteArray& buffer, const char* key) {
+  const QByteArray wanted = QByteArray(key) + '=';
+  // The text ends at its first NUL, as a file read into a C string would.
+  const qsizetype end = buffer.indexOf('\0') < 0 ? buffer.size() : buffer.indexOf('\0');
+  qsizetype line = 0;
+  while (line < end) {
+    if (line + wanted.size() <= end && buffer.mid(line, wanted.size()) == wanted) {
+      qsizetype v = line + wanted.size();
+      const qsizetype start = v;
+      while (v < end && v - start < PARAMETER_VALUE_BYTES && buffer[v] != '\r' && buffer[v] != '\n') ++v;
+      return buffer.mid(start, v - start);
+    }
+    const qsizetype next = buffer.indexOf('\n', line);
+    if (next < 0 || next >= end) break;
+    line = next + 1;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Read as a decimal integer from the start: blanks, an optional sign, the leading digits
+// (none reads 0). Nothing when the number does not fit an int.
+std::optional<int> LeadingInt(const QByteArray& value) {
+  qsizetype i = 0;
+  while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == '\v' || value[i] == '\f')) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+  int64_t n = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    n = n * 10 + (value[i] - '0');
+    if (n > static_cast<int64_t>(INT_MAX) + 1) return std::nullopt;
+  }
+  if (negative) n = -n;
+  if (n < INT_MIN || n > INT_MAX) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+std::optional<QByteArray> NonEmptyValue(const QByteArray& buffer, const char* key) {
+  std::optional<QByteArray> v = FindKeyValue(buffer, key);
+  if (!v || v->isEmpty()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::optional<EditorValue> LoadKeyText(const QByteArray& buffer, const char* key) {
+  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
+  if (!v) return std::nullopt;
+  return EditorValue::WithText(QString::fromLatin1(*v).toStdString());
+}
+
+std::optional<EditorValue> LoadKeyIndex(const QByteArray& buffer, const char* key) {
+  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
+  if (!v) return std::nullopt;
+  return EditorValue::WithItem(LeadingInt(*v).value_or(-1));
+}
+
+std::optional<EditorValue> LoadKeySecMin(const QByteArray& buffer, const char* key) {
+  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
+  if (!v) return std::nullopt;
+  if (*v == "sec") return EditorValue::WithItem(0);
+  if (*v == "min") return EditorValue::WithItem(1);
+  return EditorValue::KeepAsIs();
+}
+
+std::optional<EditorValue> LoadKeyCheck(const QByteArray& buffer, const char* key) {
+  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
+  if (!v) return std::nullopt;
+  // A number too large for an int is still not 0.
+  return EditorValue::WithCheck(LeadingInt(*v).value_or(1) != 0);
+}
+
+LoadPlan PlanParameterLoad(const std::vector<FileLine>& lines, const QByteArray& content) {
+  const QByteArray buffer = content.left(PARAMETER_FILE_READ_LIMIT);
+  LoadPlan plan;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const FileLine& line = lines[i];
+    if (line.read == FileForm::None) continue;
+    if (FindKeyValue(buffer, line.key)) ++plan.keys_found;
+    std::optional<EditorValue> value;
+    switch (line.read) {
+      case FileForm::Text: value = LoadKeyText(buffer, line.key); break;
+      case FileForm::Index: value = LoadKeyIndex(buffer, line.key); break;
+      case FileForm::Unit: value = LoadKeySecMin(buffer, line.key); break;
+      case FileForm::Check: value = LoadKeyCheck(buffer, line.key); break;
+      case FileForm::None: break;
+    }
+    if (value) plan.steps.push_back({i, *value});
+  }
+  return plan;
+}
+
+QString ParameterFileName(const QString& chosen, const QString& extension) {
+  const QString file_part = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
+  const qsizetype dot = file_part.lastIndexOf(QLatin1Char('.'));
+  const QString own = dot < 0 ? QString() : file_part.mid(dot);
+  return own.toUpper() == extension.toUpper() ? chosen : chosen + extension;
+}
+
+// ---- the file actions ----
+
+bool SaveParameterFile(const ParameterFileSetup& s) {
+  const QString chosen = s.dialogs.SaveFileName(s.save_title, s.filter, s.default_name);
+  if (chosen.isEmpty()) return false;
+  const QString target = ParameterFileName(chosen, s.extension);
+  if (QFileInfo::exists(target) &&
+      s.dialogs.MessageBox(s.exists_caption, QStringLiteral("%1 [%2] %3?").arg(s.file_word, chosen, s.replace_question),
+                           BOX_OKCANCEL | BOX_ICON_EXCLAMATION) != ANSWER_OK)
+    return false;
+
+  std::vector<EditorState> values;
+  values.reserve(s.editors.size());
+  for (QWidget* w : s.editors) {
+    EditorState v = SaveEditor(w);
+    v.item = EditorItem(w);
+    values.push_back(v);
+  }
+  const QByteArray text = FormatParameterFile(s.lines, values);
+  // Written aside and renamed over the target: a failure never leaves half a file.
+  QSaveFile file(target);
+  if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) return true;
+  file.cancelWriting();
+  s.dialogs.MessageBox(s.error_caption, s.save_failed, BOX_OKCANCEL);
+  return false;
+}
+
+void ApplyLoadPlan(const LoadPlan& plan, const std::vector<QWidget*>& editors, EditMarks& marks) {
+  for (const LoadStep& step : plan.steps) {
+    QWidget* editor = step.line < editors.size() ? editors[step.line] : nullptr;
+    if (!editor || !editor->isEnabled()) continue;
+    marks.Mark(editor);
+    ApplyEditorValue(editor, step.value);
+  }
+}
+
+LoadOutcome LoadParameterFile(const ParameterFileSetup& s) {
+  const QString chosen = s.dialogs.OpenFileName(s.open_title, s.filter, QString());
+  if (chosen.isEmpty()) return LoadOutcome::Cancelled;
+  QFile file(chosen);
+  LoadPlan plan;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray content = file.read(PARAMETER_FILE_READ_LIMIT);
+    if (file.error() == QFileDevice::NoError) plan = PlanParameterLoad(s.lines, content);
+  }
+  if (plan.keys_found == 0) {
+    s.dialogs.MessageBox(s.error_caption, s.load_failed, BOX_OKCANCEL);
+    return LoadOutcome::Failed;
+  }
+  ApplyLoadPlan(plan, s.editors, s.marks);
+  return LoadOutcome::Loaded;
+}

@@ -1,0 +1,182 @@
+// The File page's parameter file and the pages' "Set to default", through the window.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "FormFixture.h"
+#include "ParameterTable.h"
+
+namespace {
+
+// The file that both "Set to default" buttons followed by a save give, before the
+// meter has reported its firmware.
+const QByteArray DEFAULTS_FILE =
+    "Version=\r\nChecksum=\r\n"
+    "P01=5\r\nP02=1\r\nP03=90\r\nP04=4\r\n"
+    "A01=0\r\nA02=400\r\nA03L1=0\r\nA03L2=0\r\nA03L3=0\r\nA04=0\r\nA05=0\r\nA06=0\r\n"
+    "AL00_enabled=110\r\nAL01_enabled=95\r\nAL02_enabled=100\r\nAL03_enabled=60\r\nAL04_enabled=120\r\n"
+    "AL05_enabled=0.90\r\nAL06_enabled=5\r\n"
+    "AL00_delay=10\r\nAL01_delay=10\r\nAL02_delay=10\r\nAL03_delay=10\r\nAL04_delay=10\r\nAL05_delay=10\r\n"
+    "AL06_delay=10\r\n"
+    "AL00_secmin=sec\r\nAL01_secmin=sec\r\nAL02_secmin=sec\r\nAL03_secmin=sec\r\nAL04_secmin=sec\r\n"
+    "AL05_secmin=sec\r\nAL06_secmin=sec\r\n"
+    "AL00_relay=1\r\nAL01_relay=1\r\nAL02_relay=1\r\nAL03_relay=1\r\nAL04_relay=1\r\nAL05_relay=1\r\n"
+    "AL06_relay=1\r\n";
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::vector<EditorState> Shown(TFRM_multimeter& form) {
+  std::vector<EditorState> s;
+  for (QWidget* w : form.ParameterEditors()) s.push_back(SaveEditor(w));
+  return s;
+}
+
+bool AllMarked(TFRM_multimeter& form, bool marked) {
+  for (QWidget* w : form.ParameterEditors())
+    if (form.edit_marks.IsMarked(w) != marked) return false;
+  return true;
+}
+
+TEST(ParameterFileForm, DefaultsSaveToTheFixtureAndLoadBackMarked) {
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  form->BOT_defaultpar->click();
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_a06));
+  EXPECT_FALSE(form->edit_marks.IsMarked(form->COM_valall0));  // only the page's own editors
+  form->BOT_defaultall->click();
+  EXPECT_TRUE(AllMarked(*form, true));
+  EXPECT_EQ(form->COM_a05->currentText(), "1");
+  EXPECT_EQ(form->COM_valall5->currentText(), "0.90");
+  EXPECT_TRUE(f.dialogs.calls.empty());  // no box, no request
+
+  const QString path = f.dir.filePath("defaults");
+  f.dialogs.file_answers = {path};
+  form->BOT_save->click();
+  const QByteArray saved = ReadFile(path + ".emc");
+  EXPECT_EQ(saved, DEFAULTS_FILE);
+  EXPECT_EQ(saved.count("\r\n"), 42);
+  ASSERT_EQ(f.dialogs.calls.size(), 1u);
+  EXPECT_EQ(f.dialogs.calls[0].caption, "Save all parameters to file");
+
+  const std::vector<EditorState> defaults = Shown(*form);
+  form->ClearDeviceData();
+  EXPECT_TRUE(AllMarked(*form, false));
+  f.dialogs.file_answers = {path + ".emc"};
+  form->BOT_load->click();
+  EXPECT_TRUE(AllMarked(*form, true));
+  const std::vector<EditorState> loaded = Shown(*form);
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    SCOPED_TRACE(METER_EDITORS[i].name);
+    EXPECT_EQ(loaded[i].text, defaults[i].text);
+    EXPECT_EQ(loaded[i].item, defaults[i].item);
+  }
+  EXPECT_TRUE(f.dialogs.Messages().empty());
+}
+
+class ParameterFileSim : public SimFormFixture {
+ protected:
+  bool PagesFilled() {
+    return PumpUntil([&] { return !form->TXT_p02->text().isEmpty() && !form->COM_valall0->currentText().isEmpty(); });
+  }
+  std::vector<std::vector<uint8_t>> Writes() const {
+    std::vector<std::vector<uint8_t>> w;
+    for (const SimFrame& f : sim->Frames())
+      if (f.payload.size() > 1 && f.payload[1] == 0) w.push_back(f.payload);
+    return w;
+  }
+};
+
+TEST_F(ParameterFileSim, LoadAndSendPutsTheFileBackOnTheMeter) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  const QString path = files.dir.filePath("meter.emc");
+  dialogs.file_answers = {path};
+  form->BOT_save->click();
+  const QByteArray saved = ReadFile(path);
+  ASSERT_TRUE(saved.contains("P02=1.00\r\n")) << saved.toStdString();
+  ASSERT_TRUE(saved.contains("AL00_enabled=115\r\n")) << saved.toStdString();
+  ASSERT_TRUE(saved.contains("Version=01.5\r\n")) << saved.toStdString();
+
+  // The meter's settings change...
+  form->TXT_p02->setText("2.50");
+  form->edit_marks.Mark(form->TXT_p02);
+  form->BOT_senddevice->click();
+  form->COM_valall0->setEditText("120");
+  form->edit_marks.Mark(form->COM_valall0);
+  form->BOT_senddeviceall->click();
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text() == "2.50" && form->COM_valall0->currentText() == "120"; }));
+
+  // ...and the file puts them back, every editor sent.
+  sim->ClearFrames();
+  dialogs.file_answers = {path};
+  form->BOT_loadsend->click();
+  const auto writes = Writes();
+  EXPECT_EQ(writes.size(), METER_EDITOR_COUNT + 2);  // 40 writes, a store after each page
+  EXPECT_TRUE(dialogs.Messages().empty());
+  EXPECT_TRUE(AllMarked(*form, false));
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text() == "1.00" && form->COM_valall0->currentText() == "115"; }));
+  dialogs.file_answers = {files.dir.filePath("again.emc")};
+  form->BOT_save->click();
+  EXPECT_EQ(ReadFile(files.dir.filePath("again.emc")), saved);
+}
+
+TEST_F(ParameterFileSim, LoadAndSendKeepsWhatCouldNotBeSentMarked) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  const QString path = files.dir.filePath("bad.emc");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("P03=20\r\nA05=150\r\n");  // no address 151: the list has nothing to choose
+  }
+  sim->ClearFrames();
+  dialogs.file_answers = {path};
+  form->BOT_loadsend->click();
+  EXPECT_EQ(Writes(), (std::vector<std::vector<uint8_t>>{{20, 0, 34, 0, 20}, {20, 0, 200, 0}}));
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_EQ(dialogs.Messages()[0].text, "Data not acceptable on one or more parameters");
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_a05));
+  EXPECT_EQ(form->COM_a05->currentIndex(), -1);
+  EXPECT_FALSE(form->edit_marks.IsMarked(form->TXT_p03));
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p03->text() == "20"; }));
+  EXPECT_EQ(form->COM_a05->currentIndex(), -1);  // the re-read leaves the marked editor alone
+}
+
+TEST_F(ParameterFileSim, UnreadableFileSendsNothingNotEvenEarlierEdits) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  form->TXT_p03->setText("30");
+  form->edit_marks.Mark(form->TXT_p03);
+  sim->ClearFrames();
+  dialogs.file_answers = {files.dir.filePath("missing.emc")};
+  form->BOT_loadsend->click();
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_EQ(dialogs.Messages()[0].caption, "File Error");
+  EXPECT_EQ(dialogs.Messages()[0].text, "Was not possible read parameters");
+  PumpFor(200);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(form->TXT_p03->text(), "30");
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p03));
+}
+
+TEST_F(ParameterFileSim, DefaultsSurviveASilentMeter) {
+  SetPage(PAGE_ALARMS);
+  ASSERT_TRUE(PagesFilled());
+  sim->InjectFault(SimFault::Silence, -1);
+  form->BOT_defaultall->click();
+  // A failed poll empties the shown data (the other page's editors among them), but not
+  // the marked defaults.
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text().isEmpty(); }, 8000));
+  EXPECT_EQ(form->COM_valall0->currentText(), "110");
+  EXPECT_EQ(form->COM_rele6->currentText(), "1");
+  EXPECT_EQ(form->COM_secminA3->currentText(), "sec");
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_secminA3));
+}
+
+}  // namespace
