@@ -3,7 +3,6 @@
 // visible page and on the RS232 test page (no polling), and the CPU of the process and of
 // each of its threads is printed as CPU seconds per wall second.
 //   QT_QPA_PLATFORM=offscreen ampolux-pagecpu [seconds per page, default 20] [page index]...
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,16 +25,11 @@
 
 #include "Dialogs.h"
 #include "Main.h"
+#include "ProcessCpu.h"
 #include "SimModels.h"
 
 namespace {
 
-double ProcessCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // CPU seconds of each live thread, keyed by "name tid". The scheduler's own count
 // (schedstat, in nanoseconds) is finer than the clock ticks of stat.
