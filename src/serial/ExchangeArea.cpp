@@ -42,10 +42,16 @@ bool ErrorMailbox::Serve(const std::function<void(const ErrorBox&)>& present) {
     taken_ = true;
     box = *slot_;
   }
+  // The exchange thread is released on every path, also when showing the box throws.
+  struct Answer {
+    ErrorMailbox& box;
+    ~Answer() {
+      std::lock_guard<std::mutex> lock(box.mutex_);
+      box.answered_ = true;
+      box.answered_cv_.notify_all();
+    }
+  } answer{*this};
   if (present) present(box);
-  std::lock_guard<std::mutex> lock(mutex_);
-  answered_ = true;
-  answered_cv_.notify_all();
   return true;
 }
 
@@ -125,10 +131,13 @@ void BusWaiter::WaitRawDone() {
 
 bool BusWaiter::ServeErrorBox() {
   if (in_box_) return false;
-  in_box_ = true;
-  const bool shown = area_.error_boxes.Serve(present_);
-  in_box_ = false;
-  return shown;
+  // Restored on every path: a presenter that throws must not stop the poll for good.
+  struct InBox {
+    bool& flag;
+    explicit InBox(bool& f) : flag(f) { flag = true; }
+    ~InBox() { flag = false; }
+  } in_box(in_box_);
+  return area_.error_boxes.Serve(present_);
 }
 
 bool PostRawRequest(ExchangeArea& area, BusWaiter& waiter, const uint8_t* payload, size_t length,

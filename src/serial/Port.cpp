@@ -136,6 +136,12 @@ void SetPortTraceHook(std::function<void(PortEvent, int64_t)> hook) {
   trace_hook = std::move(hook);
 }
 
+bool ComPortLost(int32_t& port_result) {
+  if (port_result != PORT_OK || ComPortIsOpen()) return false;
+  port_result = PORT_ABSENT;
+  return true;
+}
+
 int32_t OpenComPort(int16_t port, int32_t baud) {
   if (port < 1 || port > 256) return PORT_OUT_OF_RANGE;
   const std::string path = ComPortPath(port);
@@ -220,31 +226,86 @@ void FlushComInput() {
   if (com_handle >= 0) tcflush(com_handle, TCIFLUSH);
 }
 
-void DrainComOutput() {
-  std::lock_guard<std::mutex> lock(port_mutex);
-  if (com_handle >= 0) tcdrain(com_handle);
+int64_t ComLineTimeNs(int32_t bytes, int32_t baud) {
+  if (baud <= 0) baud = 9600;
+  return (static_cast<int64_t>(bytes) * 11 * 1000000000LL + baud - 1) / baud;
+}
+
+int32_t DrainComOutput(int32_t limit_ms) {
+  // tcdrain has no time limit: watch the output queue instead, without holding the
+  // lock while waiting, and give up (dropping what is left) at the limit.
+  const int64_t end = PerfCounter() + static_cast<int64_t>(std::max(limit_ms, 0)) * 1000000LL;
+  uint64_t generation;
+  {
+    std::lock_guard<std::mutex> lock(port_mutex);
+    if (com_handle < 0) return PORT_WRITE_FAILED;
+    generation = com_generation;
+  }
+  for (;;) {
+    int queued = 0;
+    int32_t baud;
+    {
+      std::lock_guard<std::mutex> lock(port_mutex);
+      if (com_handle < 0 || generation != com_generation) return PORT_WRITE_FAILED;
+      baud = com_baud;
+      if (ioctl(com_handle, TIOCOUTQ, &queued) != 0 || queued <= 0) {
+        // The driver's queue is empty; what is left is the UART's own few bytes, which
+        // tcdrain waits for with the driver's own bound.
+        tcdrain(com_handle);
+        return PORT_OK;
+      }
+      if (PerfCounter() >= end) {
+        tcflush(com_handle, TCOFLUSH);
+        return PORT_WRITE_FAILED;
+      }
+    }
+    // Sleep about as long as the queued bytes need, in steps of 1..20 ms.
+    const int64_t need = std::clamp<int64_t>(ComLineTimeNs(queued, baud), 1000000LL, 20000000LL);
+    SleepUntilPerf(std::min(PerfCounter() + need, end));
+  }
 }
 
 int32_t WriteComBlock(const uint8_t* bytes, int32_t count) {
   if (count < 0) return PORT_WRITE_FAILED;
-  std::lock_guard<std::mutex> lock(port_mutex);
-  if (com_handle < 0) return PORT_WRITE_FAILED;
-  Trace(PortEvent::Write);
-  // The write gives up after 15 + 15 ms per byte, as a stuck adapter must not hang the bus thread.
-  const uint32_t start = TickNow();
-  const uint32_t limit = 15u + 15u * static_cast<uint32_t>(count);
+  uint64_t generation;
+  int32_t baud;
+  {
+    std::lock_guard<std::mutex> lock(port_mutex);
+    if (com_handle < 0) return PORT_WRITE_FAILED;
+    generation = com_generation;
+    baud = com_baud;
+    Trace(PortEvent::Write);
+  }
+  // A stuck adapter must not hold the bus thread, nor the port lock: the write gives up
+  // after the block's line time plus a margin (never later than 15 + 15 ms per byte),
+  // and waits for room without the lock.
+  const int64_t part_limit_ms = 15 + 15 * static_cast<int64_t>(count);
+  const int64_t limit_ms = std::min(part_limit_ms, ComLineTimeNs(count, baud) / 1000000 + COM_WRITE_MARGIN_MS);
+  const int64_t end = PerfCounter() + limit_ms * 1000000LL;
   int32_t done = 0;
   while (done < count) {
-    const ssize_t n = write(com_handle, bytes + done, static_cast<size_t>(count - done));
-    if (n > 0) {
-      done += static_cast<int32_t>(n);
-      continue;
+    int fd;
+    {
+      std::lock_guard<std::mutex> lock(port_mutex);
+      if (com_handle < 0 || generation != com_generation) return PORT_WRITE_FAILED;
+      const ssize_t n = write(com_handle, bytes + done, static_cast<size_t>(count - done));
+      if (n > 0) {
+        done += static_cast<int32_t>(n);
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        if (errno == EIO || errno == ENXIO) CloseLocked();  // hung up: the port is lost
+        return PORT_WRITE_FAILED;
+      }
+      if (PerfCounter() >= end) {
+        tcflush(com_handle, TCOFLUSH);
+        return PORT_WRITE_FAILED;
+      }
+      fd = com_handle;
     }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return PORT_WRITE_FAILED;
-    const uint32_t spent = TickNow() - start;
-    if (spent >= limit) return PORT_WRITE_FAILED;
-    pollfd p{com_handle, POLLOUT, 0};
-    poll(&p, 1, static_cast<int>(limit - spent));
+    const int64_t left_ms = (end - PerfCounter()) / 1000000 + 1;
+    pollfd p{fd, POLLOUT, 0};
+    poll(&p, 1, static_cast<int>(std::clamp<int64_t>(left_ms, 1, 50)));
   }
   return PORT_OK;
 }
@@ -252,6 +313,7 @@ int32_t WriteComBlock(const uint8_t* bytes, int32_t count) {
 int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_t>* abort) {
   if (timeout_ms <= 0) return 0;
   const uint32_t start = TickNow();
+  bool hung_up = false;
   for (;;) {
     int fd;
     uint64_t generation;
@@ -259,12 +321,19 @@ int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_
       std::lock_guard<std::mutex> lock(port_mutex);
       fd = com_handle;
       generation = com_generation;
-      if (fd >= 0) {
-        uint8_t b = 0;
-        if (read(fd, &b, 1) == 1) {
-          *place = b;
-          return 1;
-        }
+      if (fd < 0) return 0;  // closed (or lost): nothing will come
+      uint8_t b = 0;
+      const ssize_t n = read(fd, &b, 1);
+      if (n == 1) {
+        *place = b;
+        return 1;
+      }
+      // A hard error (EIO), or poll's word for it with nothing left to read: the line is
+      // gone (a pulled adapter, a peer that closed). Close it, so nobody waits on it any
+      // more. (With VMIN = VTIME = 0 an empty read returns 0 on a live line too.)
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || hung_up) {
+        CloseLocked();
+        return 0;
       }
     }
     if (abort && abort->load(std::memory_order_acquire)) return 0;
@@ -273,16 +342,13 @@ int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_
     // Wait in short slices without the lock, so a close from the GUI never waits long
     // and the stop flag is seen soon.
     const int slice = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(timeout_ms) - spent, 50u));
-    if (fd >= 0) {
-      pollfd p{fd, POLLIN, 0};
-      const int rc = poll(&p, 1, slice);
-      // A hung-up peer (a pseudo-terminal whose master is gone) reports at once: don't spin on it.
-      if (rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) usleep(static_cast<useconds_t>(slice) * 1000u);
-      std::lock_guard<std::mutex> lock(port_mutex);
-      if (generation != com_generation) continue;  // the port changed under us: read the new one
-    } else {
-      usleep(static_cast<useconds_t>(slice) * 1000u);
-    }
+    pollfd p{fd, POLLIN, 0};
+    const int rc = poll(&p, 1, slice);
+    std::lock_guard<std::mutex> lock(port_mutex);
+    // The port changed under us: its new descriptor is read next, and a hang-up
+    // reported for the old one means nothing.
+    if (generation != com_generation) continue;
+    hung_up = rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
   }
 }
 

@@ -26,15 +26,27 @@ PortFailure LastPortFailure();
 const char* PortFailureText(PortFailure failure);
 int32_t CloseComPort();
 bool ComPortIsOpen();
+// A port that was open (`port_result` 0) and has been lost since is counted as failed:
+// `port_result` becomes PORT_ABSENT, as for a port that cannot be opened. True when that happened now.
+bool ComPortLost(int32_t& port_result);
 void PurgeComPort();      // pending output, then pending input
 void FlushComInput();     // pending input only
-void DrainComOutput();    // waits until the written bytes have left the driver
+// Waits until the written bytes have left the driver, at most `limit_ms`; past it the
+// output is dropped and the result is PORT_WRITE_FAILED (also when no port is open).
+int32_t DrainComOutput(int32_t limit_ms);
+// Gives up after the block's line time plus COM_WRITE_MARGIN_MS (dropping the output).
+// A hang-up (EIO) closes the port as lost.
 int32_t WriteComBlock(const uint8_t* bytes, int32_t count);
-// 1 when a byte was stored, 0 on time-out (or when timeout <= 0). Blocks in poll(),
-// never spins. `abort`, when given, ends the wait early (returns 0).
+constexpr int64_t COM_WRITE_MARGIN_MS = 100;
+// 1 when a byte was stored, 0 on time-out (or when timeout <= 0, or no port is open).
+// Blocks in poll(), never spins. `abort`, when given, ends the wait early (returns 0).
+// A hang-up (poll's POLLHUP or POLLERR, end of file, EIO) closes the port at once:
+// it counts as lost, and ComPortIsOpen() is false from then on.
 int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_t>* abort = nullptr);
 void RtsOn();
 void RtsOff();
+// How long `bytes` characters of 8E1 (11 bits) take on the line at `baud` (9600 when unknown), in ns.
+int64_t ComLineTimeNs(int32_t bytes, int32_t baud);
 // Baud rate of the open port (the accepted rate; 19200 for any other request).
 int32_t ComBaudRate();
 

@@ -61,40 +61,68 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   const int64_t byte_time = freq / 882;
   a.byte_time.store(byte_time, std::memory_order_relaxed);
 
-  // Whatever is still waiting in the driver belongs to an earlier exchange.
-  FlushComInput();
+  // A closed or lost port fails the pass at once: nothing can be sent or heard.
+  bool sent = ComPortIsOpen();
+  const int32_t baud = ComBaudRate() > 0 ? ComBaudRate() : 9600;
+  const int64_t char_time = (11 * freq + baud - 1) / baud;  // one 8E1 character on the line
+  if (sent) {
+    // Whatever is still waiting in the driver belongs to an earlier exchange.
+    FlushComInput();
 
-  // 3. RTS leads the first byte by one byte time.
-  RtsOn();
-  const int64_t t0 = PerfCounter();
-  SleepUntilPerf(t0 + byte_time);
+    // 3. RTS leads the first byte by one byte time.
+    RtsOn();
+    const int64_t t0 = PerfCounter();
+    SleepUntilPerf(t0 + byte_time);
 
-  // 4. Send, and hold RTS until the last byte has left the line.
-  const int64_t t1 = PerfCounter();
-  (void)WriteComBlock(frame, static_cast<int32_t>(frame_size));
-  const int64_t drain = byte_time * (a.tx_length + 6);
-  a.tx_drain_time.store(drain, std::memory_order_relaxed);
-  const int32_t baud = ComBaudRate();
-  const int64_t char_time = baud > 0 ? (11 * freq + baud - 1) / baud : 0;
-  const int64_t line_time = char_time * static_cast<int64_t>(frame_size + 1);
-  DrainComOutput();
-  SleepUntilPerf(t1 + std::max(drain, line_time));
-  RtsOff();
+    // 4. Send, and hold RTS until the last byte has left the line. Writing and draining
+    // are bounded by the frame's line time plus a margin: an adapter that stops taking
+    // bytes fails the pass (its output dropped) instead of holding the thread.
+    const int64_t t1 = PerfCounter();
+    sent = WriteComBlock(frame, static_cast<int32_t>(frame_size)) == PORT_OK;
+    const int64_t drain = byte_time * (a.tx_length + 6);
+    a.tx_drain_time.store(drain, std::memory_order_relaxed);
+    const int64_t line_time = char_time * static_cast<int64_t>(frame_size + 1);
+    if (sent) {
+      const int64_t limit_ms = ComLineTimeNs(static_cast<int32_t>(frame_size), baud) / 1000000 + COM_WRITE_MARGIN_MS;
+      sent = DrainComOutput(static_cast<int32_t>(limit_ms)) == PORT_OK;
+    }
+    if (sent) SleepUntilPerf(t1 + std::max(drain, line_time));
+    RtsOff();
+  }
   const int64_t t2 = PerfCounter();
 
-  // 5. Receive until 100 ms of silence or a full buffer.
+  // 5. Receive until 100 ms of silence or a full buffer. However the bytes trickle in, the
+  // reply ends at the latest one line time of a full buffer after its first byte (so the
+  // whole exchange within the first-byte time-out plus that); a reply cut there fails.
   a.reply_ok.store(0);
   uint8_t rx[FRAME_BUFFER_SIZE] = {};
   size_t count = 0;
+  bool cut = false;
   const uint16_t timeout = a.first_byte_timeout.load(std::memory_order_relaxed);
-  if (ReadComByte(timeout, &rx[0], &a.thread_stop) == 1) {
+  if (sent && ReadComByte(timeout, &rx[0], &a.thread_stop) == 1) {
     count = 1;
-    while (count < FRAME_BUFFER_SIZE && ReadComByte(100, &rx[count], &a.thread_stop) == 1) ++count;
+    const int64_t reply_end = PerfCounter() + char_time * static_cast<int64_t>(FRAME_BUFFER_SIZE);
+    const int64_t ticks_per_ms = std::max<int64_t>(freq / 1000, 1);
+    while (count < FRAME_BUFFER_SIZE) {
+      const int64_t left_ms = (reply_end - PerfCounter()) / ticks_per_ms;
+      if (left_ms <= 0) {
+        cut = true;
+        break;
+      }
+      const int32_t wait = static_cast<int32_t>(std::min<int64_t>(left_ms, 100));
+      if (ReadComByte(wait, &rx[count], &a.thread_stop) == 1) {
+        ++count;
+        continue;
+      }
+      // Less than 100 ms of silence: the bound ended it, not the end of the reply.
+      cut = wait < 100 && ComPortIsOpen() && !a.thread_stop.load(std::memory_order_acquire);
+      break;
+    }
   }
   a.rx_count = static_cast<uint16_t>(count);
 
   // 6. Validate.
-  const ReplyCheck check = CheckReplyFrame(rx, count, link.frame_marker);
+  const ReplyCheck check = cut ? ReplyCheck::BadCount : CheckReplyFrame(rx, count, link.frame_marker);
   if (FrameAcceptable(check)) {
     std::memcpy(a.rx_buffer, rx, count);
     if (check == ReplyCheck::Ok) {
@@ -121,8 +149,8 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   const int64_t gap = a.turnaround_gap > 0 ? a.turnaround_gap : freq / 100;
   SleepUntilPerf(t2 + gap);
 
-  // 9. After a failure, let the line settle and drop whatever is left.
-  if (a.reply_ok.load() == 0 && timeout > 100) {
+  // 9. After a failure, let the line settle and drop whatever is left (a lost port has neither).
+  if (a.reply_ok.load() == 0 && timeout > 100 && ComPortIsOpen()) {
     PauseMs(1000, a.thread_stop);
     PurgeComPort();
   }

@@ -30,6 +30,8 @@ class TFPthread {
   TFPthread& operator=(const TFPthread&) = delete;
   // Sets thread_stop, releases a pending error box and joins. Safe to call twice.
   void Stop();
+  // The thread's handle, for measuring its CPU time.
+  std::thread::native_handle_type NativeHandle() { return thread_.native_handle(); }
 
  private:
   void Execute();

@@ -15,6 +15,8 @@
 void SupervisorWindow::Timer1Timer() {
   // While an error box is up (or a scan lets paint events in), ticks return at once.
   if (bus_waiter.InErrorBox() || scanning) return;
+  // A port that hung up (a pulled adapter) counts as failed to open from here on: blank once.
+  if (ComPortLost(port_result)) ClearShownData(true);
   PollActions act;
   act.port_closed = [this] { ShowNoCommunication(); };
   act.comm_failed = [this] {

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <time.h>
 
 #include "SimInstrument.h"
 #include "Thread.h"
@@ -23,6 +25,13 @@ class RecordingSink : public LinkErrorSink {
   std::mutex mutex;
   std::vector<std::string> boxes;
 };
+
+// CPU time of a thread, in seconds.
+double CpuSeconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 uint32_t Millis() {
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -142,6 +151,46 @@ TEST_F(Exchange, LateReplyIsNotCreditedToTheNextRequest) {
   EXPECT_EQ(area.rx_buffer[4], 2);  // the second answer, not the late first one
 }
 
+TEST_F(Exchange, HangUpEndsThePassAndLosesThePort) {
+  area.first_byte_timeout = 1500;
+  sim.InjectFault(SimFault::Hangup);  // the line goes dead while the pass waits for the reply
+  const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const uint32_t t = Millis();
+  Exchange1({7, 2});
+  EXPECT_LT(Millis() - t, 1000u);  // not the time-out and the pause
+  EXPECT_LT(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu, 0.03);
+  EXPECT_EQ(area.reply_ok, 0);
+  EXPECT_EQ(area.comm_error, 1);
+  EXPECT_FALSE(ComPortIsOpen());
+
+  // The form counts it as a port that failed to open, once.
+  int32_t port_result = PORT_OK;
+  EXPECT_TRUE(ComPortLost(port_result));
+  EXPECT_EQ(port_result, PORT_ABSENT);
+  EXPECT_FALSE(ComPortLost(port_result));
+
+  // Further requests fail at once, without waiting on the dead line.
+  const uint32_t t2 = Millis();
+  Exchange1({7, 2});
+  EXPECT_LT(Millis() - t2, 200u);
+  EXPECT_EQ(area.comm_error, 1);
+}
+
+TEST_F(Exchange, TrickledBytesEndTheReplyWithinOneBufferLineTime) {
+  area.first_byte_timeout = 1500;
+  sim.InjectFault(SimFault::Trickle, -1);  // a byte every 90 ms: never 100 ms of silence
+  const uint32_t t = Millis();
+  Exchange1({7, 2});
+  const uint32_t spent = Millis() - t;
+  EXPECT_EQ(area.reply_ok, 0);
+  EXPECT_EQ(area.comm_error, 1);
+  EXPECT_GE(area.rx_count, 5);
+  EXPECT_LT(area.rx_count, 40);
+  // 1000 characters take 1146 ms at 9600 baud; then the pause after a failure.
+  EXPECT_GE(spent, 1146u + 1000u);
+  EXPECT_LT(spent, 1500u + 1146u + 1000u + 400u);
+}
+
 TEST_F(Exchange, OversizedRawRequestIsRefused) {
   std::vector<uint8_t> big(996, 1);
   EXPECT_FALSE(area.PostRaw(big.data(), big.size()));
@@ -209,6 +258,45 @@ TEST_F(Exchange, RtsLeadsAndHoldsUntilTheLastByteHasLeft) {
     // And not much longer (a generous bound: a loaded machine may wake late).
     EXPECT_LT(hold, static_cast<int64_t>(length + 5) * 11 * 1000000000LL / 9600 + 250000000LL) << length;
   }
+}
+
+TEST(ExchangeThread, APresenterThatThrowsLeavesThePollRunning) {
+  SimInstrument sim(2, {1});
+  ASSERT_TRUE(sim.Start());
+  SetComPathResolver([&](int) { return sim.PortPath(); });
+  ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
+  ExchangeArea area;
+  area.InitTiming();
+  area.first_byte_timeout = 150;
+  area.stop_on_error = 1;
+  area.device_address = 9;  // nobody answers: every pass raises a box
+  TFPthread thread(area, AMPOLUX_LINK);
+  BusWaiter waiter(area);
+  int presented = 0;
+  waiter.SetPresenter([&](const ErrorBox&) {
+    ++presented;
+    throw std::runtime_error("no display");
+  });
+
+  area.RaisePoll();
+  for (int i = 0; i < 400 && !area.error_boxes.Pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(area.error_boxes.Pending());
+  EXPECT_THROW(waiter.ServeErrorBox(), std::runtime_error);
+  EXPECT_FALSE(waiter.InErrorBox());
+  waiter.SetPresenter(nullptr);
+  waiter.WaitIdle();  // the exchange thread was released
+
+  // The poll goes on: the next pass is sent and answered.
+  area.stop_on_error = 0;
+  area.device_address = 1;
+  sim.ClearFrames();
+  area.RaisePoll();
+  waiter.WaitIdle();
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(sim.FrameCount(), 1u);
+  thread.Stop();
+  CloseComPort();
+  SetComPathResolver(nullptr);
 }
 
 TEST(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {

@@ -148,3 +148,26 @@ TEST(Port, ReadTimeouts) {
   EXPECT_EQ(WriteComBlock(&b, 1), PORT_WRITE_FAILED);
   EXPECT_EQ(ReadComByte(30, &b), 0);
 }
+
+TEST(Port, StuckOutputGivesUpWithinTheLineTime) {
+  Pty pty;  // nobody reads the far end: the line fills up and stays full
+  PortMap map({{1, pty.path}});
+  ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
+  std::vector<uint8_t> block(1000, 0x33);
+  // 1000 characters take 1146 ms; the write may take that plus its margin, not 15 s.
+  int32_t rc = PORT_OK;
+  uint32_t spent = 0;
+  for (int i = 0; i < 200 && rc == PORT_OK; ++i) {
+    const uint32_t t = TickNow();
+    rc = WriteComBlock(block.data(), static_cast<int32_t>(block.size()));
+    spent = TickNow() - t;
+  }
+  ASSERT_EQ(rc, PORT_WRITE_FAILED);
+  EXPECT_GE(spent, 1146u);
+  EXPECT_LT(spent, 1146u + 100u + 1000u);
+
+  // A pseudo-terminal keeps no output queue of its own, so a drain returns at once.
+  EXPECT_EQ(DrainComOutput(60), PORT_OK);
+  CloseComPort();
+  EXPECT_EQ(DrainComOutput(60), PORT_WRITE_FAILED);
+}

@@ -14,7 +14,38 @@
 
 namespace {
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+constexpr int TRICKLE_GAP_MS = 90;
+
+struct FaultName {
+  SimFault fault;
+  const char* name;
+};
+constexpr FaultName FAULT_NAMES[] = {
+    {SimFault::None, "none"},           {SimFault::Silence, "silence"},       {SimFault::BadChecksum, "bad-checksum"},
+    {SimFault::WrongMarker, "wrong-marker"}, {SimFault::ShortReply, "short-reply"}, {SimFault::LongReply, "long-reply"},
+    {SimFault::StrayByte, "stray-byte"}, {SimFault::SplitReply, "split-reply"}, {SimFault::LateReply, "late-reply"},
+    {SimFault::Garbage, "garbage"},     {SimFault::Trickle, "trickle"},       {SimFault::Hangup, "hangup"},
+};
 }  // namespace
+
+const char* SimFaultName(SimFault fault) {
+  for (const FaultName& f : FAULT_NAMES)
+    if (f.fault == fault) return f.name;
+  return "?";
+}
+
+std::optional<SimFault> SimFaultFromName(const std::string& name) {
+  for (const FaultName& f : FAULT_NAMES)
+    if (name == f.name) return f.fault;
+  return std::nullopt;
+}
+
+std::vector<SimFault> AllSimFaults() {
+  std::vector<SimFault> all;
+  for (const FaultName& f : FAULT_NAMES) all.push_back(f.fault);
+  return all;
+}
 
 std::optional<std::vector<uint8_t>> SimModel::Answer(uint8_t address, const std::vector<uint8_t>& request) {
   if (request.empty()) return std::nullopt;
@@ -43,6 +74,8 @@ bool SimInstrument::Start() {
   fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
   port_path_ = name;
   stop_ = false;
+  hangup_requested_ = false;
+  hung_up_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
 }
@@ -50,9 +83,19 @@ bool SimInstrument::Start() {
 void SimInstrument::Stop() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+  CloseLine();
+}
+
+void SimInstrument::CloseLine() {
+  std::lock_guard<std::mutex> lock(write_mutex_);
   if (master_fd_ >= 0) close(master_fd_);
   if (slave_fd_ >= 0) close(slave_fd_);
   master_fd_ = slave_fd_ = -1;
+}
+
+bool SimInstrument::Trickling() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return persistent_fault_ == SimFault::Trickle;
 }
 
 void SimInstrument::SetAddresses(std::vector<uint8_t> addresses) {
@@ -133,9 +176,32 @@ void SimInstrument::WriteAll(const uint8_t* p, size_t n) {
 void SimInstrument::Run() {
   std::vector<uint8_t> pending;
   auto last_byte = std::chrono::steady_clock::now();
+  auto last_noise = last_byte;
+  uint8_t noise = 0x5A;
   while (!stop_) {
+    if (hangup_requested_.exchange(false)) {
+      CloseLine();
+      hung_up_ = true;
+    }
+    if (hung_up_) {
+      SleepMs(20);
+      continue;
+    }
+    int wait_ms = 20;
+    if (Trickling()) {
+      const auto now = std::chrono::steady_clock::now();
+      const auto due = last_noise + std::chrono::milliseconds(TRICKLE_GAP_MS);
+      if (now >= due) {
+        WriteAll(&noise, 1);
+        noise = static_cast<uint8_t>(noise * 5 + 1);
+        last_noise = now;
+      } else {
+        wait_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count());
+        wait_ms = std::clamp(wait_ms, 0, 20);
+      }
+    }
     pollfd pf{master_fd_, POLLIN, 0};
-    const int rc = poll(&pf, 1, 20);
+    const int rc = poll(&pf, 1, wait_ms);
     if (rc > 0 && (pf.revents & POLLIN)) {
       uint8_t buf[1024];
       const ssize_t n = read(master_fd_, buf, sizeof buf);
@@ -194,6 +260,10 @@ void SimInstrument::HandleFrame(const SimFrame& f) {
     case SimFault::None:
       break;
     case SimFault::Silence:
+    case SimFault::Trickle:
+      return;
+    case SimFault::Hangup:
+      hangup_requested_ = true;
       return;
     case SimFault::BadChecksum:
       reply[reply.size() - 2] = static_cast<uint8_t>(reply[reply.size() - 2] + 1);

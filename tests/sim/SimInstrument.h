@@ -31,7 +31,14 @@ enum class SimFault {
   SplitReply,   // a gap longer than 100 ms in the middle of the reply
   LateReply,    // the reply comes after late_ms
   Garbage,      // random bytes instead of a reply
+  Trickle,      // line noise: one byte every 90 ms for as long as it is the lasting fault; no replies
+  Hangup,       // closes the instrument's side of the line instead of replying (a pulled adapter)
 };
+
+// Fault names as the simulator program takes them ("none", "bad-checksum", "trickle", ...).
+const char* SimFaultName(SimFault fault);
+std::optional<SimFault> SimFaultFromName(const std::string& name);
+std::vector<SimFault> AllSimFaults();
 
 struct SimFrame {
   uint8_t address;
@@ -56,6 +63,9 @@ class SimInstrument {
   // Applies to the next `count` replies; count < 0 keeps the fault until cleared.
   void InjectFault(SimFault fault, int count = 1);
   void ClearFaults();
+  // Closes the instrument's side of the line now; Start() opens a new one.
+  void Hangup() { hangup_requested_ = true; }
+  bool HungUp() const { return hung_up_.load(); }
   void SetLateMs(int ms) { late_ms_ = ms; }
   // Time between the end of a request and the reply (a real instrument's turnaround).
   void SetReplyDelayMs(int ms) { reply_delay_ms_ = ms; }
@@ -76,6 +86,8 @@ class SimInstrument {
   void HandleFrame(const SimFrame& f);
   void WriteAll(const uint8_t* p, size_t n);
   SimFault TakeFault();
+  bool Trickling() const;
+  void CloseLine();
 
   uint8_t marker_;
   std::shared_ptr<SimModel> model_;
@@ -87,6 +99,8 @@ class SimInstrument {
   std::atomic<int> late_ms_{2500};
   std::atomic<int> reply_delay_ms_{5};
   std::atomic<size_t> bytes_seen_{0};
+  std::atomic<bool> hangup_requested_{false};
+  std::atomic<bool> hung_up_{false};
 
   mutable std::mutex mutex_;
   std::vector<uint8_t> addresses_;
