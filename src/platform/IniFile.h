@@ -5,15 +5,27 @@
 #include <vector>
 
 // The settings file: sections of key=value lines. Keys match case-insensitively,
-// sections and keys keep their order, values are kept as exact text (no comments,
-// no trimming, so ";" or a TAB survive). Saving writes a temporary file and renames
-// it over the old one.
+// sections and keys keep their order, values are kept as exact text (no trimming, so
+// ";" or a TAB survive). Whatever else the user put in the file (comment lines starting
+// with ";" or "#", blank lines, text before the first section) stays where it was.
+// Lines may end in LF, CR LF or any number of CRs before the LF.
 class IniFile {
  public:
-  // A missing file loads as empty (true); false only when the file exists but cannot be read.
-  bool Load(const std::string& path);
-  bool Save(const std::string& path) const;
-  void Clear() { sections_.clear(); }
+  // Larger files are not settings files: they are refused as unreadable and left alone.
+  static constexpr size_t MAX_FILE_SIZE = 1024 * 1024;
+
+  // A missing file loads as empty (true); false when the file exists but cannot be read
+  // (a folder, not a regular file, over MAX_FILE_SIZE), with the reason in `error`.
+  bool Load(const std::string& path, std::string* error = nullptr);
+  // Writes a unique temporary file in the file's own folder, flushes it and renames it
+  // over the file, so a reader (or a second program saving at the same moment) only ever
+  // sees a whole file. A symbolic link is written through to its target. A read-only file
+  // is left alone and the save fails. False with the reason in `error` on any failure.
+  bool Save(const std::string& path, std::string* error = nullptr) const;
+  void Clear() {
+    preamble_.clear();
+    sections_.clear();
+  }
 
   std::optional<std::string> Get(const std::string& section, const std::string& key) const;
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
@@ -28,11 +40,18 @@ class IniFile {
   void FromText(const std::string& text);
 
  private:
+  // A key line, or (`verbatim`) any other line kept as it was read.
+  struct Entry {
+    bool verbatim = false;
+    std::string key;
+    std::string value;  // the whole line when verbatim
+  };
   struct Section {
     std::string name;
-    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<Entry> entries;
   };
   const Section* Find(const std::string& section) const;
+  std::vector<std::string> preamble_;  // lines before the first section
   std::vector<Section> sections_;
 };
 

@@ -87,9 +87,16 @@ void SupervisorWindow::WriteConfiguration() {
   // Other sections (the port names) are kept as they are.
   IniFile ini;
   const std::string path = settings_path.toStdString();
-  if (!ini.Load(path)) {
+  std::string why;
+  auto report = [&] {
+    dialogs.MessageBox(QStringLiteral("Settings not saved"),
+                       QStringLiteral("The settings could not be saved to %1: %2.")
+                           .arg(settings_path, QString::fromStdString(why)),
+                       BOX_OK | BOX_ICON_EXCLAMATION);
+  };
+  if (!ini.Load(path, &why)) {
     // A file that exists but cannot be read is left alone rather than replaced without its other sections.
-    qWarning("the settings file %s cannot be read; settings not saved", qPrintable(settings_path));
+    report();
     return;
   }
   const std::string s = CONFIGURATION_SECTION;
@@ -100,7 +107,7 @@ void SupervisorWindow::WriteConfiguration() {
       ini.WriteInteger(s, k.write_name, k.get_int());
     }
   }
-  if (!ini.Save(path)) qWarning("the settings could not be written to %s", qPrintable(settings_path));
+  if (!ini.Save(path, &why)) report();
 }
 
 void SupervisorWindow::ApplyServiceWords(const QString& word) {

@@ -1,4 +1,6 @@
 // Start-up, the settings store, service words, texts and the language buttons.
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -71,6 +73,25 @@ TEST(StartupStore, CloseWritesEveryKeyInOrderAndKeepsPorts) {
   EXPECT_TRUE(again->OPT_sep_tab->isChecked());
   EXPECT_EQ(again->record_folder, QStringLiteral("/tmp/rec; one"));
   EXPECT_EQ(again->TXT_destfolder->text(), QStringLiteral("/tmp/rec; one"));
+}
+
+TEST(StartupStore, AFailedSaveAtCloseIsShownOnceWithItsReason) {
+  FormFixture fx;
+  fx.WriteSettings("Language=0\n");
+  ASSERT_EQ(chmod(fx.settings_path.toLocal8Bit().constData(), 0444), 0);
+  const QByteArray before = fx.ReadSettings();
+  {
+    auto form = fx.Make();
+    form->OPT_espanol->setChecked(true);
+    form->close();
+  }  // the window's end closes nothing twice
+  std::vector<ScriptedDialogs::Call> boxes;
+  for (const auto& m : fx.dialogs.Messages())
+    if (m.caption == "Settings not saved") boxes.push_back(m);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(fx.settings_path)) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.contains("read-only")) << boxes[0].text.toStdString();
+  EXPECT_EQ(fx.ReadSettings(), before);
 }
 
 TEST(StartupStore, StoredValuesAsTheyAreRead) {
