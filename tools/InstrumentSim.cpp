@@ -1,5 +1,6 @@
 // The simulated instrument as a program: opens a pseudo-terminal, prints its
 // device path and answers as a meter or a controller until interrupted.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,13 +22,34 @@ volatile std::sig_atomic_t stop_requested = 0;
 void OnSignal(int) { stop_requested = 1; }
 
 void Usage() {
+  std::string names;
+  for (SimFault f : AllSimFaults()) names += std::string(names.empty() ? "" : ", ") + SimFaultName(f);
   std::fprintf(stderr,
                "usage: instrument-sim [--meter|--controller] [--address N]... [--link PATH]\n"
+               "                      [--set KEY=VALUE]... [--fault NAME] [--control FILE]\n"
                "  --meter        answer as an energy meter (default)\n"
                "  --controller   answer as a power-factor controller\n"
                "  --address N    RS-485 address to answer (1..255; repeatable; default 1)\n"
                "  --link PATH    also make PATH a symbolic link to the device\n"
-               "  --set KEY=VALUE  a setting of the instrument model (repeatable)\n");
+               "  --set KEY=VALUE  a setting of the instrument model (repeatable)\n"
+               "  --fault NAME   a fault on every reply from the start\n"
+               "  --control FILE the fault is the first word of FILE, read again whenever it changes\n"
+               "  faults: %s\n",
+               names.c_str());
+}
+
+// The first word of the control file, or "" when it cannot be read.
+std::string ControlWord(const std::string& path) {
+  std::ifstream in(path);
+  std::string word;
+  in >> word;
+  return word;
+}
+
+void Relink(const std::string& link, const std::string& device) {
+  if (link.empty()) return;
+  std::remove(link.c_str());
+  if (symlink(device.c_str(), link.c_str()) != 0) std::perror("instrument-sim: link");
 }
 }  // namespace
 
@@ -34,6 +58,8 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> addresses;
   std::string link;
   std::vector<std::string> settings;
+  SimFault fault = SimFault::None;
+  std::string control;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--meter") {
@@ -51,6 +77,15 @@ int main(int argc, char** argv) {
       settings.push_back(argv[++i]);
     } else if (a == "--link" && i + 1 < argc) {
       link = argv[++i];
+    } else if (a == "--fault" && i + 1 < argc) {
+      const std::optional<SimFault> f = SimFaultFromName(argv[++i]);
+      if (!f) {
+        Usage();
+        return 2;
+      }
+      fault = *f;
+    } else if (a == "--control" && i + 1 < argc) {
+      control = argv[++i];
     } else {
       Usage();
       return 2;
@@ -71,10 +106,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "instrument-sim: no pseudo-terminal available\n");
     return 1;
   }
-  if (!link.empty()) {
-    std::remove(link.c_str());
-    if (symlink(sim.PortPath().c_str(), link.c_str()) != 0) std::perror("instrument-sim: link");
-  }
+  Relink(link, sim.PortPath());
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::printf("%s\n", sim.PortPath().c_str());
@@ -82,7 +114,50 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "instrument-sim: %s at address", meter ? "meter" : "controller");
   for (uint8_t a : addresses) std::fprintf(stderr, " %u", a);
   std::fprintf(stderr, " on %s\n", sim.PortPath().c_str());
-  while (!stop_requested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  // Every reply gets the chosen fault; a hang-up closes the line on the next request (or at
+  // once when chosen through the control file), and the line stays away until another
+  // fault is chosen: then the instrument comes back on a new pseudo-terminal.
+  auto apply = [&](SimFault f, bool now) {
+    sim.ClearFaults();
+    if (f != SimFault::None) sim.InjectFault(f, -1);
+    if (f == SimFault::Hangup && now) sim.Hangup();
+    std::fprintf(stderr, "instrument-sim: fault %s\n", SimFaultName(f));
+  };
+  std::string last_word = control.empty() ? std::string() : ControlWord(control);
+  if (const auto f = SimFaultFromName(last_word)) fault = *f;
+  apply(fault, false);
+  bool reported_hangup = false;
+  while (!stop_requested) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (sim.HungUp() && !reported_hangup) {
+      std::fprintf(stderr, "instrument-sim: line closed\n");
+      reported_hangup = true;
+    }
+    if (control.empty()) continue;
+    const std::string word = ControlWord(control);
+    if (word.empty() || word == last_word) continue;
+    last_word = word;
+    const std::optional<SimFault> f = SimFaultFromName(word);
+    if (!f) {
+      std::fprintf(stderr, "instrument-sim: unknown fault '%s' in %s\n", word.c_str(), control.c_str());
+      continue;
+    }
+    fault = *f;
+    if (sim.HungUp() && fault != SimFault::Hangup) {
+      sim.Stop();
+      if (!sim.Start()) {
+        std::fprintf(stderr, "instrument-sim: no pseudo-terminal available\n");
+        return 1;
+      }
+      reported_hangup = false;
+      Relink(link, sim.PortPath());
+      std::printf("%s\n", sim.PortPath().c_str());
+      std::fflush(stdout);
+      std::fprintf(stderr, "instrument-sim: back on %s\n", sim.PortPath().c_str());
+    }
+    apply(fault, true);
+  }
   sim.Stop();
   if (!link.empty()) std::remove(link.c_str());
   return 0;

@@ -15,8 +15,6 @@
 namespace {
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-constexpr int TRICKLE_GAP_MS = 90;
-
 struct FaultName {
   SimFault fault;
   const char* name;
@@ -190,7 +188,7 @@ void SimInstrument::Run() {
     int wait_ms = 20;
     if (Trickling()) {
       const auto now = std::chrono::steady_clock::now();
-      const auto due = last_noise + std::chrono::milliseconds(TRICKLE_GAP_MS);
+      const auto due = last_noise + std::chrono::milliseconds(trickle_gap_ms_.load());
       if (now >= due) {
         WriteAll(&noise, 1);
         noise = static_cast<uint8_t>(noise * 5 + 1);

@@ -31,7 +31,7 @@ enum class SimFault {
   SplitReply,   // a gap longer than 100 ms in the middle of the reply
   LateReply,    // the reply comes after late_ms
   Garbage,      // random bytes instead of a reply
-  Trickle,      // line noise: one byte every 90 ms for as long as it is the lasting fault; no replies
+  Trickle,      // line noise: a byte every 90 ms (SetTrickleGapMs) while it is the lasting fault; no replies
   Hangup,       // closes the instrument's side of the line instead of replying (a pulled adapter)
 };
 
@@ -67,6 +67,8 @@ class SimInstrument {
   void Hangup() { hangup_requested_ = true; }
   bool HungUp() const { return hung_up_.load(); }
   void SetLateMs(int ms) { late_ms_ = ms; }
+  // Time between two bytes of line noise (the trickle fault); 90 ms unless set.
+  void SetTrickleGapMs(int ms) { trickle_gap_ms_ = ms; }
   // Time between the end of a request and the reply (a real instrument's turnaround).
   void SetReplyDelayMs(int ms) { reply_delay_ms_ = ms; }
   // Replaces the model's answer for one command (tests).
@@ -97,6 +99,7 @@ class SimInstrument {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> late_ms_{2500};
+  std::atomic<int> trickle_gap_ms_{90};
   std::atomic<int> reply_delay_ms_{5};
   std::atomic<size_t> bytes_seen_{0};
   std::atomic<bool> hangup_requested_{false};
