@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "CalibrationReply.h"
+#include "DialPainting.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
@@ -166,6 +167,7 @@ class TFRM_multimeter : public SupervisorWindow {
   QWidget* dial_area = nullptr;
   QLabel* IMG_quad = nullptr;
   QImage quad_image;
+  DialPicture quad_picture;  // what IMG_quad shows
   QPushButton* BOT_polare = nullptr;
   QLabel* LAB_zerouno1 = nullptr;
   QLabel* LAB_zerouno2 = nullptr;
