@@ -33,7 +33,7 @@ void SetGauge(QProgressBar* bar, const GaugeSetting& g) {
 }
 
 void SetVisible(QWidget* w, bool visible) {
-  if (w) w->setVisible(visible);
+  if (w && w->isHidden() == visible) w->setVisible(visible);
 }
 
 MeterLiveState KeptState(const TFRM_multimeter& f) {
@@ -188,8 +188,12 @@ void TFRM_multimeter::DrawPhasorDiagram() {
   }
   // A phase label shows only beside its drawn vector: without one (no load, a single-phase
   // meter's L2 and L3) it would sit where it was last put, or piled in a corner.
-  for (QLabel* l : {LAB_vR, LAB_vS, LAB_vT, LAB_iR, LAB_iS, LAB_iT}) SetVisible(l, false);
-  if (quad_image.isNull() || !IMG_quad) return;
+  QLabel* v_labels[3] = {LAB_vR, LAB_vS, LAB_vT};
+  QLabel* i_labels[3] = {LAB_iR, LAB_iS, LAB_iT};
+  if (quad_image.isNull() || !IMG_quad) {
+    for (QLabel* l : {LAB_vR, LAB_vS, LAB_vT, LAB_iR, LAB_iS, LAB_iT}) SetVisible(l, false);
+    return;
+  }
   SetToolTipIfChanged(IMG_quad, QStringLiteral("Phasors: phase voltages green, phase currents blue; 0\u00b0 at the top, clockwise"));
 
   PhasorInput in;
@@ -202,22 +206,25 @@ void TFRM_multimeter::DrawPhasorDiagram() {
   in.current_scale = CurrentScale(phase_current);
   const PhasorPlan plan = quad_picture.ShowPhasorDiagram(*IMG_quad, quad_image, BACKGROUND, in);
 
-  // A label follows its vector.
+  // A label follows its vector; it is moved only when its place changes.
   const DialFrame frame = MakeDialFrame(quad_image.width(), quad_image.height());
-  QLabel* v_labels[3] = {LAB_vR, LAB_vS, LAB_vT};
-  QLabel* i_labels[3] = {LAB_iR, LAB_iS, LAB_iT};
-  auto place = [&](QLabel* label, double angle) {
+  auto place = [&](QLabel* label, bool drawn, double angle) {
     if (!label) return;
+    if (!drawn) {
+      SetVisible(label, false);
+      return;
+    }
     const PixelPoint at =
         PhaseLabelPosition(frame, angle, IMG_quad->x(), IMG_quad->y(), label->width(), label->height());
-    if (label->pos() == QPoint(at.x, at.y)) return;
-    label->move(at.x, at.y);
-    label->raise();
+    if (label->pos() != QPoint(at.x, at.y)) {
+      label->move(at.x, at.y);
+      label->raise();
+    }
     SetVisible(label, true);
   };
-  for (int p = 0; p < in.phases; ++p) {
-    if (plan.voltage_end[p]) place(v_labels[p], phasor_angle[p]);
-    if (plan.current_end[p]) place(i_labels[p], phasor_angle[3 + p]);
+  for (int p = 0; p < 3; ++p) {
+    place(v_labels[p], p < in.phases && plan.voltage_end[p], phasor_angle[p]);
+    place(i_labels[p], p < in.phases && plan.current_end[p], phasor_angle[3 + p]);
   }
 }
 
