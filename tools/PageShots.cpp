@@ -1,61 +1,66 @@
-// Saves a picture of every page of the ampolux main window (page-<index>-<name>.png)
-// while it polls the simulated meter at address 1, for looking at it without a display
-// (with a service word, also the hidden Debug and Test pages):
-//   QT_QPA_PLATFORM=offscreen ampolux-pageshots OUTDIR [language] [service word]
+// Saves a picture of every page of a program's main window (page-<index>-<name>.png)
+// while it polls a simulated instrument of its kind at address 1, for looking at it
+// without a display (with a service word, also the hidden pages, such as Debug and Test):
+//   QT_QPA_PLATFORM=offscreen page-shots ampolux|capriven OUTDIR [language] [service word]
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "Dialogs.h"
-#include "Main.h"
+#include "PageShotsWindows.h"
 #include "SimModels.h"
+#include "SupervisorWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
-  if (args.size() < 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR [language 0|1] [service word]\n", argv[0]);
+  const bool meter = args.size() > 1 && args[1] == QLatin1String("ampolux");
+  const bool controller = args.size() > 1 && args[1] == QLatin1String("capriven");
+  if (args.size() < 3 || (!meter && !controller)) {
+    std::fprintf(stderr, "usage: %s ampolux|capriven OUTDIR [language 0|1] [service word]\n", argv[0]);
     return 2;
   }
-  const QString out = args[1];
+  const QString out = args[2];
   QDir().mkpath(out);
   QTemporaryDir dir;
-  const QString settings = dir.filePath(QStringLiteral("ampolux.ini"));
+  const QString settings = dir.filePath(QStringLiteral("settings.ini"));
   QFile f(settings);
   if (!f.open(QIODevice::WriteOnly)) return 1;
-  SimInstrument sim(2, {1}, MakeSimModel(true));
+  SimInstrument sim(meter ? 2 : 1, {1}, MakeSimModel(meter));
   if (!sim.Start()) {
-    std::fprintf(stderr, "no pseudo-terminal for the simulated meter\n");
+    std::fprintf(stderr, "no pseudo-terminal for the simulated instrument\n");
     return 1;
   }
-  // COM1 is the simulated meter; no other port is probed.
+  // COM1 is the simulated instrument; no other port is probed.
   QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n";
   for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
-  f.write(ports + "\n[Configuration]\nLanguage=" + (args.size() > 2 ? args[2].toLatin1() : "0") + "\n");
+  const QString language = args.size() > 3 ? args[3] : QStringLiteral("0");
+  f.write(ports + "\n[Configuration]\nLanguage=" + language.toLatin1() + "\n");
   f.close();
 
   ScriptedDialogs dialogs;
-  TFRM_multimeter form(dialogs, args.mid(3), settings);
-  form.FormCreate();
-  form.resize(form.sizeHint());
-  form.show();
-  const QString suffix = args.size() > 2 && args[2] != QLatin1String("0") ? QStringLiteral("-es") : QString();
-  for (int i = 0; i < form.PGT_tab->count(); ++i) {
-    if (!form.PGT_tab->isTabVisible(i) && !((i == PAGE_DEBUG || i == PAGE_TEST) && args.size() > 3)) continue;
-    form.PGT_tab->setCurrentIndex(i);
+  const QStringList words = args.mid(4);
+  std::unique_ptr<SupervisorWindow> form =
+      meter ? MakeCreatedMeterWindow(dialogs, words, settings) : MakeCreatedControllerWindow(dialogs, words, settings);
+  form->resize(form->sizeHint());
+  form->show();
+  const QString suffix = language != QLatin1String("0") ? QStringLiteral("-es") : QString();
+  for (int i = 0; i < form->PGT_tab->count(); ++i) {
+    if (!form->PGT_tab->isTabVisible(i) && words.isEmpty()) continue;
+    form->PGT_tab->setCurrentIndex(i);
     // Let a few polls of this page come in.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QString name = form.PGT_tab->widget(i)->objectName().toLower();
+    const QString name = form->PGT_tab->widget(i)->objectName().toLower();
     const QString file = QStringLiteral("%1/page-%2-%3%4.png").arg(out).arg(i).arg(name, suffix);
-    form.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), form.width(), form.height());
+    form->grab().save(file);
+    std::printf("%s %dx%d\n", qPrintable(file), form->width(), form->height());
   }
-  form.FormClose();
+  form->FormClose();
   return 0;
 }

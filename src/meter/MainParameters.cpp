@@ -51,11 +51,9 @@ void TFRM_multimeter::ShowParameters() {
 }
 
 void TFRM_multimeter::ClearParameterPages(bool keep_marked) {
-  for (QWidget* w : ParameterEditors())
-    if (!keep_marked || !edit_marks.IsMarked(w)) EmptyEditor(w);
+  EmptyEditors(edit_marks, ParameterEditors(), keep_marked);
   TXT_version->clear();
   TXT_checksum->clear();
-  if (!keep_marked) edit_marks.ClearMarks();
 }
 
 namespace {

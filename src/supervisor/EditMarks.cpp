@@ -143,3 +143,12 @@ void EmptyEditor(QWidget* editor) {
     button->setChecked(false);
   }
 }
+
+void EmptyEditors(EditMarks& marks, const std::vector<QWidget*>& editors, bool keep_marked) {
+  for (QWidget* w : editors) {
+    if (keep_marked && marks.IsMarked(w)) continue;
+    EmptyEditor(w);
+    // Emptying a check box marks it where every change of its state marks.
+    marks.Unmark(w);
+  }
+}

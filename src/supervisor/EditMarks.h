@@ -69,3 +69,6 @@ EditorState SaveEditor(const QWidget* editor);
 void RestoreEditor(QWidget* editor, const EditorState& state);
 // Empties the editor: no text, no item chosen, not ticked.
 void EmptyEditor(QWidget* editor);
+// Empties `editors` and takes their marks off; with `keep_marked`, a marked editor keeps
+// its value and mark (an unsent edit survives a failed exchange).
+void EmptyEditors(EditMarks& marks, const std::vector<QWidget*>& editors, bool keep_marked);

@@ -277,10 +277,7 @@ class SupervisorWindow : public QMainWindow {
   void BOT_armIgiuClick();
   void BOT_armIsuClick();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
-  // ---- what each program gives ----
+  // ---- what each program gives (set by its constructor) ----
   // Decoders by command echo, tested in order.
   std::vector<ReplyDecoder> reply_decoders;
   ShownDataTable shown_data;
@@ -293,6 +290,9 @@ class SupervisorWindow : public QMainWindow {
   std::vector<std::function<void()>> before_link_change;
   // Close: what the program stops besides the poll timer and the exchange thread.
   std::function<void()> on_close;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
   // ---- shared start-up steps ----
   // FormCreate's opening: creating, language button, service words, first page, hidden tabs.

@@ -36,6 +36,8 @@ TEST_F(ScanForm, StartUpFindsTheMetersAndSelectsTheFirst) {
   EXPECT_TRUE(form->Timer1->isActive());
   // The last, silent probe leaves no error for the first tick to show.
   EXPECT_EQ(form->exchange.comm_error, 0);
+  // The simulator may still be reading the last, unanswered probe.
+  ASSERT_TRUE(PumpUntil([&] { return IdentifiedAddresses().size() >= 10; }));
   EXPECT_EQ(IdentifiedAddresses(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   // The selected meter is polled.
   ASSERT_TRUE(PumpUntil([&] {
@@ -89,6 +91,7 @@ TEST_F(ScanForm, APickedPortIsTheOnlyOneProbedAndAFailedOpenIsShown) {
   sim->SetAddresses({2});
   sim->ClearFrames();
   form->ScanDevices(3);
+  ASSERT_TRUE(PumpUntil([&] { return IdentifiedAddresses().size() >= 3; }));
   EXPECT_EQ(IdentifiedAddresses(), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(form->exchange.device_address, 2);
   EXPECT_EQ(form->COM_comport->currentIndex(), 4);

@@ -4,10 +4,11 @@
 
 namespace {
 
-// Probes wait 20 ms for a first byte instead of 100, so silent addresses are cheap.
+// Probes wait 80 ms for a first byte instead of 100: silent addresses stay cheap, and a
+// simulated meter on a loaded machine still answers in time.
 SupervisorProfile FastProfile() {
   SupervisorProfile p = AMPOLUX_PROFILE;
-  p.probe_timeout = 20;
+  p.probe_timeout = 80;
   return p;
 }
 
@@ -51,6 +52,8 @@ TEST_F(BusScan, FindsTheMetersOnTheConfiguredPortAndStopsThere) {
   ASSERT_EQ(progress.size(), 10u);
   EXPECT_EQ(progress.front(), std::make_pair(1, 1u));
   EXPECT_EQ(progress.back(), std::make_pair(1, 10u));
+  // The simulator may still be reading the last, unanswered probe.
+  ASSERT_TRUE(WaitUntil([&] { return sim.Frames().size() >= 10; }));
   const auto frames = sim.Frames();
   ASSERT_EQ(frames.size(), 10u);
   for (size_t i = 0; i < frames.size(); ++i) {

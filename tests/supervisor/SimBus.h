@@ -11,6 +11,7 @@
 
 #include "SimMeter.h"
 #include "Thread.h"
+#include "Waits.h"
 
 class SimBus : public ::testing::Test {
  protected:
@@ -32,26 +33,8 @@ class SimBus : public ::testing::Test {
     CloseComPort();
     SetComPathResolver(nullptr);
   }
-  // Runs the event loop until `done` or the deadline; false on time-out.
-  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
-  // Waits without running the event loop.
-  static bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) { return ::PumpUntil(done, ms); }
+  static bool WaitUntil(const std::function<bool()>& done, int ms = 3000) { return ::WaitUntil(done, ms); }
 
   SimInstrument sim;
   ExchangeArea area;

@@ -1,0 +1,334 @@
+#pragma once
+// The main window of capriven: the shell's bus controls and shared pages, and the
+// controller's own pages, lists and texts. This header is private to capriven.
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "DialArea.h"
+#include "EditMarks.h"
+#include "LiveReadings.h"
+#include "WriteEngine.h"
+#include "SupervisorWindow.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTreeWidget;
+class QWidget;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+
+// The program's own names; its sources and tests use them unqualified.
+namespace capriven {
+
+constexpr const char* MAIN_WINDOW_CAPTION = "Duzaz Urevaz Iruravoriz v. 11.5";
+constexpr int UI_TEXT_COUNT = 142;
+constexpr int STEP_COUNT = 12;      // capacitor steps, numbered 1..12
+constexpr int ALARM_ROWS = 9;       // alarm rows 0..8
+
+// Page indices of PGT_tab; they are also the poll pages of the exchange area.
+enum PageIndex : int {
+  PAGE_STATUS = 0,
+  PAGE_PARAMETERS = 1,
+  PAGE_ALARMS = 2,
+  PAGE_RS232_TEST = 3,
+  PAGE_TEST = 4,
+  PAGE_GRAPH = 5,
+  PAGE_HARMONICS = 6,
+  PAGE_DEBUG = 7,
+  PAGE_FILES = 8,
+  PAGE_COUNT = 9,
+};
+
+// The interface texts of one language: the shared table's first 142 entries with the
+// controller's own.
+std::vector<QString> InterfaceTexts(uint8_t language);
+
+}  // namespace capriven
+using namespace capriven;
+
+class TFRM_powfactcont : public SupervisorWindow {
+  Q_OBJECT
+
+ public:
+  TFRM_powfactcont(Dialogs& dialogs, QStringList args, QString settings_path, QWidget* parent = nullptr);
+
+  // Start-up after construction: texts, lists, the link, the exchange thread, the first scan.
+  void FormCreate();
+  void OPT_englishClick();
+  void OPT_espanolClick();
+
+  // ---- live readings, mode and desired power factor ----
+  void ShowMeasures();
+  void DrawReactiveBar();
+  void DrawPowerFactorDial();
+  void DrawPhasorDiagram();
+  void BOT_polareClick();
+  void BOT_manClick();
+  void BOT_autoClick();
+  void TRK_cosfidesChange(int position);
+  // The delayed send of the desired power factor, in every tick after the poll.
+  void SendDesiredPowerFactor();
+  // A desired power factor read from a parameter file (negative capacitive): the bar is
+  // put there and the value sent by the next ticks, also when the bar did not move.
+  void LoadDesiredPowerFactor(float value);
+  // The colour of LAB_cosfides: the controller's value, or a choice waiting to be sent.
+  static constexpr QColor DESIRED_FROM_CONTROLLER{187, 0, 0};
+  static constexpr QColor DESIRED_CHOSEN{255, 255, 255};
+  void SetDesiredColour(QColor colour);
+
+  // ---- state the poll tick and ClearDeviceData share with the later pages ----
+  uint8_t cos_phi_send_pending = 0;  // a desired power factor waits to be sent
+  uint8_t cos_phi_delay = 0;         // ticks before it is sent
+  uint8_t cos_phi_threshold_present = 0;
+  uint8_t cos_phi_alarm_present = 0;
+  // ---- live readings: what the status replies leave for the drawings and other pages ----
+  ControllerLiveState live;
+  uint8_t& device_status_bits = live.device_status_bits;  // 0x10 acquisition, 0x20 test sequence
+  uint8_t& device_in_auto_mode = live.device_in_auto_mode;
+  uint8_t& quadrant = live.quadrant;
+  uint8_t& step_count = live.step_count;
+  uint16_t (&phase_voltage)[3] = live.phase_voltage;
+  float (&phase_current)[3] = live.phase_current;
+  float (&phase_power_factor)[3] = live.phase_power_factor;
+  float& mean_power_factor = live.mean_power_factor;
+  float (&phasor_angle)[6] = live.phasor_angle;
+  float& desired_power_factor = live.desired_power_factor;
+  float (&reactive_need)[3] = live.reactive_need;
+  float& reactive_bar_unit = live.reactive_bar_unit;
+  uint8_t suppress_cos_phi_change = 0;  // the next track-bar change came from a status reply
+
+  // ---- Status page ----
+  QLabel* LAB_tot = nullptr;
+  QLabel* LAB_L1 = nullptr;
+  QLabel* LAB_L2 = nullptr;
+  QLabel* LAB_L3 = nullptr;
+  QLabel* LAB_volt = nullptr;
+  QLabel* LAB_voltR = nullptr;
+  QLabel* LAB_voltS = nullptr;
+  QLabel* LAB_voltT = nullptr;
+  QLabel* LAB_current = nullptr;
+  QLabel* LAB_currentR = nullptr;
+  QLabel* LAB_currentS = nullptr;
+  QLabel* LAB_currentT = nullptr;
+  QProgressBar* BAR_current = nullptr;
+  QProgressBar* BAR_currentR = nullptr;
+  QProgressBar* BAR_currentS = nullptr;
+  QProgressBar* BAR_currentT = nullptr;
+  QLabel* LAB_cosfi = nullptr;
+  QLabel* LAB_cosfiR = nullptr;
+  QLabel* LAB_cosfiS = nullptr;
+  QLabel* LAB_cosfiT = nullptr;
+  QLabel* LAB_cosfizone = nullptr;
+  QLabel* LAB_cosfizoneR = nullptr;
+  QLabel* LAB_cosfizoneS = nullptr;
+  QLabel* LAB_cosfizoneT = nullptr;
+  QLabel* LAB_kw = nullptr;
+  QLabel* LAB_wR = nullptr;
+  QLabel* LAB_wS = nullptr;
+  QLabel* LAB_wT = nullptr;
+  QLabel* LAB_kvar = nullptr;
+  QLabel* LAB_varR = nullptr;
+  QLabel* LAB_varS = nullptr;
+  QLabel* LAB_varT = nullptr;
+  QLabel* LAB_kva = nullptr;
+  QLabel* LAB_vaR = nullptr;
+  QLabel* LAB_vaS = nullptr;
+  QLabel* LAB_vaT = nullptr;
+  QLabel* LAB_thdV = nullptr;
+  QLabel* LAB_thdVR = nullptr;
+  QLabel* LAB_thdVS = nullptr;
+  QLabel* LAB_thdVT = nullptr;
+  QLabel* LAB_thdI = nullptr;
+  QLabel* LAB_thdIR = nullptr;
+  QLabel* LAB_thdIS = nullptr;
+  QLabel* LAB_thdIT = nullptr;
+  QLabel* LAB_qrich = nullptr;  // reactive power still needed ("Delta kVAR")
+  QLabel* LAB_qrichR = nullptr;
+  QLabel* LAB_qrichS = nullptr;
+  QLabel* LAB_qrichT = nullptr;
+  QLabel* IMG_qrich = nullptr;  // the reactive-power bar
+  QImage qrich_image;
+  QLabel* LAB_freq = nullptr;
+  QLabel* LAB_temp = nullptr;
+  QLabel* LAB_desctemp = nullptr;
+  QProgressBar* BAR_temp = nullptr;
+  QFrame* BEV_alarm = nullptr;  // the alarm marker
+  // Step rows: element k is step k (element 0 unused).
+  QLabel* LAB_titstep[STEP_COUNT + 1] = {};
+  QLabel* LAB_Qstep[STEP_COUNT + 1] = {};
+  QLabel* LAB_inserzionistep[STEP_COUNT + 1] = {};
+  QLabel* LAB_tempostep[STEP_COUNT + 1] = {};
+  QLabel* IMG_step[STEP_COUNT + 1] = {};
+  // Column titles of the three step columns: element c is column c (element 0 unused).
+  QLabel* LAB_st_KVAR[4] = {};
+  QLabel* LAB_st_ins[4] = {};
+  QLabel* LAB_st_on[4] = {};
+  QPushButton* BOT_man = nullptr;
+  QPushButton* BOT_auto = nullptr;
+  QLabel* IMG_man = nullptr;
+  QLabel* IMG_auto = nullptr;
+  QSlider* TRK_cosfides = nullptr;
+  QLabel* STX_despf = nullptr;
+  QLabel* LAB_cosfides = nullptr;
+  QLabel* LAB_cosfideszone = nullptr;
+  // The dial or phasor picture.
+  DialArea quad;
+  QPushButton* BOT_polare = nullptr;
+
+  // ---- Parameters page ----
+  QLabel* LAB_p01 = nullptr;
+  QLabel* LAB_p02 = nullptr;
+  QLabel* LAB_p03 = nullptr;
+  QLabel* LAB_p04 = nullptr;
+  QLabel* LAB_p05 = nullptr;
+  QLabel* LAB_sens = nullptr;
+  QLineEdit* TXT_p01 = nullptr;
+  QLineEdit* TXT_p02 = nullptr;
+  QLineEdit* TXT_p03 = nullptr;
+  QLineEdit* TXT_p04 = nullptr;
+  QLineEdit* TXT_sens = nullptr;
+  QComboBox* COM_p05_[STEP_COUNT + 1] = {};   // step values, element k = COM_p05_k (editable)
+  QComboBox* COM_p05t_[STEP_COUNT + 1] = {};  // step phases, element k = COM_p05t_k
+  // COM_a01 .. COM_a19 by number (COM_a17 does not exist); LAB_a.. the same.
+  QComboBox* COM_a[20] = {};
+  QLabel* LAB_a[20] = {};
+  QComboBox* COM_a01 = nullptr;
+  QComboBox* COM_a02 = nullptr;
+  QComboBox* COM_a03 = nullptr;
+  QComboBox* COM_a04 = nullptr;
+  QComboBox* COM_a05 = nullptr;
+  QComboBox* COM_a06 = nullptr;
+  QComboBox* COM_a07 = nullptr;
+  QComboBox* COM_a08 = nullptr;
+  QComboBox* COM_a09 = nullptr;
+  QComboBox* COM_a10 = nullptr;
+  QComboBox* COM_a11 = nullptr;
+  QComboBox* COM_a12 = nullptr;
+  QComboBox* COM_a13 = nullptr;
+  QComboBox* COM_a14 = nullptr;
+  QComboBox* COM_a15 = nullptr;
+  QComboBox* COM_a16 = nullptr;
+  QComboBox* COM_a18 = nullptr;
+  QComboBox* COM_a19 = nullptr;
+  QLabel* LAB_firm = nullptr;
+  QLabel* LAB_vers = nullptr;
+  QLabel* LAB_checksum = nullptr;
+  QLabel* TXT_version = nullptr;
+  QLabel* TXT_checksum = nullptr;
+  QPushButton* BOT_readpar = nullptr;
+  QPushButton* BOT_defaultpar = nullptr;
+  QPushButton* BOT_senddevice = nullptr;
+
+  // ---- Alarms page: element r is row r ----
+  QCheckBox* CHK_abilA[ALARM_ROWS] = {};
+  QComboBox* COM_delayA[ALARM_ROWS] = {};  // editable
+  QComboBox* COM_secminA[ALARM_ROWS] = {};
+  QCheckBox* CHK_discA[ALARM_ROWS] = {};
+  QLabel* LAB_tooHv = nullptr;
+  QLabel* LAB_tooLv = nullptr;
+  QLabel* LAB_tooHc = nullptr;
+  QLabel* LAB_tooLc = nullptr;
+  QLabel* LAB_overc = nullptr;
+  QLabel* LAB_underc = nullptr;
+  QLabel* LAB_overt = nullptr;
+  QLabel* LAB_overTHD = nullptr;
+  QLabel* LAB_allcosfimin = nullptr;
+  QLabel* STX_enabled = nullptr;
+  QLabel* STX_delay = nullptr;
+  QLabel* STX_relay = nullptr;
+  QLabel* STX_stdisc = nullptr;
+  QPushButton* BOT_readalarm = nullptr;
+  QPushButton* BOT_defaultall = nullptr;
+  QPushButton* BOT_senddeviceall = nullptr;
+
+  // ---- Test page: element k is output k ----
+  QPushButton* BOT_man_k[STEP_COUNT + 1] = {};  // BOT_man1 .. BOT_man12
+  QLabel* IMG_led[STEP_COUNT + 1] = {};           // IMG_led1 .. IMG_led12
+  QLabel* LAB_manstep = nullptr;
+  QLabel* LAB_reconnection = nullptr;
+  QLabel* IMG_tmp = nullptr;  // hidden: holds a step lamp's picture on its way to both pages
+  QPushButton* BOT_senddeviceman = nullptr;
+  QPushButton* BOT_autostep = nullptr;
+
+  // ---- Graph page ----
+  QLabel* STX_istgraph = nullptr;
+  QPushButton* BOT_grafR = nullptr;
+  QPushButton* BOT_grafS = nullptr;
+  QPushButton* BOT_grafT = nullptr;
+  QButtonGroup* graph_buttons = nullptr;
+  QChartView* GRA_tens = nullptr;
+  QLineSeries* Series1 = nullptr;  // voltage
+  QLineSeries* Series2 = nullptr;  // current
+  QValueAxis* tens_time_axis = nullptr;
+  QValueAxis* tens_voltage_axis = nullptr;
+  QValueAxis* tens_current_axis = nullptr;
+
+  // ---- Debug page ----
+  QTreeWidget* LST_Qstep = nullptr;
+  QPushButton* BOT_autosteps = nullptr;
+
+  // The save and open dialogs of the parameter file.
+  static constexpr const char* DLG_SAVE_TITLE = "Save all parameters to file";
+  static constexpr const char* DLG_SAVE_DEFAULT_NAME = "configuration.pfc";
+  static constexpr const char* DLG_OPEN_TITLE = "Read parameters from file";
+  static constexpr const char* DLG_PARAMETER_FILTER = "PFC configuration [*.pfc] (*.pfc)";
+
+  // ---- edit marks ----
+  // Every change of a check box's state marks it, the program's own included.
+  EditMarks edit_marks{nullptr, EditMarks::CheckMarking::OnEveryChange};
+  // The 47 Parameters editors, then the 36 Alarms editors.
+  std::vector<QWidget*> ParameterEditors() const;
+  std::vector<QWidget*> AlarmEditors() const;
+  // ClearDeviceData's share of the two pages (see ShownDataTable::editors).
+  void ClearParameterPages(bool keep_marked);
+
+  // ---- Parameters and Alarms pages: the reply, the sends, the defaults, the file ----
+  uint8_t kvar_mode = 0;  // the last parameters reply gave the steps in kvar
+  WriteEngine write_engine{exchange, bus_waiter, dialogs, CONTROLLER_WRITES};
+  // The 83 editors in the order of sending: P01..P04, steps, step types, Sens, A01..A19, alarm rows.
+  std::vector<QWidget*> SettingEditors() const;
+  void ConnectParameterHandlers();
+  void ShowParameters();
+  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
+  void BOT_senddeviceClick();
+  void BOT_senddeviceallClick();
+  void BOT_readparClick();
+  void BOT_readalarmClick();
+  void BOT_defaultparClick();
+  void BOT_defaultallClick();
+  void BOT_saveClick();
+  void BOT_loadClick();
+  void BOT_loadsendClick();
+  void SaveParameterFile();
+  void LoadParameterFile(bool send);
+  // The "CosfiDes" line of a loaded file; false when its value cannot be used.
+  bool LoadDesiredCosPhi(const QByteArray& content);
+
+  // ---- start-up ----
+  void FillComboLists();
+  void FillTexts();
+  void SetCaptions();
+
+ private:
+  void BuildWindow();
+  void BuildStatusPage();
+  void BuildParametersPage();
+  void BuildAlarmsPage();
+  void BuildTestPage();
+  void BuildGraphPage();
+  void BuildDebugPage();
+  void ConnectHandlers();
+  // A control request (command 30), posted without waiting for its answer.
+  void PostControl(uint8_t index, uint8_t value);
+};

@@ -1,0 +1,113 @@
+#pragma once
+// Test fixtures for either program's main window.
+//
+// FormFiles<Form>: the window against a temporary settings file whose COM1 names a
+// missing device, so start-up finds no port and nothing waits on the bus.
+//
+// SimForm<Form, Model> (a gtest fixture): the window against a simulated instrument on COM1.
+//   class MyTest : public SimForm<TFRM_multimeter, SimMeterModel> {
+//    protected:
+//     MyTest() { addresses = {3, 7}; }   // optional: where the instrument answers (default {1})
+//   };
+//   TEST_F(MyTest, Something) {
+//     ASSERT_TRUE(PumpUntil([&] { return form->TXT_numdevice->text() == "Device: 3"; }));
+//   }
+// SetUp starts the instrument (the model's marker), writes [Ports] COM1=<its pty>, builds
+// the window with ScriptedDialogs and runs FormCreate (which scans addresses 1..10, probing
+// `probe_timeout` ms each instead of 100). Every other COM name points at a missing device,
+// so no test ever touches a real port. TearDown closes the window (settings written to the
+// temporary file, exchange thread joined) and stops the instrument.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Dialogs.h"
+#include "Port.h"
+#include "SimInstrument.h"
+#include "Waits.h"
+
+template <class Form>
+struct FormFiles {
+  QTemporaryDir dir;
+  QString settings_path = dir.filePath(QStringLiteral("settings.ini"));
+  ScriptedDialogs dialogs;
+
+  // `configuration` is the body of the "Configuration" section ("key=value" lines).
+  // COM names that `ports` leaves out point at a missing device too.
+  void WriteSettings(const QByteArray& configuration = QByteArray(), const QByteArray& ports = "COM1=/nonexistent\n") {
+    QFile f(settings_path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QByteArray all = ports;
+    for (int n = 1; n <= 256; ++n) {
+      const QByteArray key = "COM" + QByteArray::number(n) + "=";
+      if (!ports.startsWith(key) && !ports.contains("\n" + key)) all += key + "/nonexistent\n";
+    }
+    f.write("[Ports]\n" + all + "\n");
+    if (!configuration.isEmpty()) f.write("[Configuration]\n" + configuration);
+  }
+
+  QByteArray ReadSettings() const {
+    QFile f(settings_path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  std::unique_ptr<Form> Make(QStringList args = {}, bool create = true) {
+    auto form = std::make_unique<Form>(dialogs, std::move(args), settings_path);
+    if (create) form->FormCreate();
+    return form;
+  }
+};
+
+// The frame marker each model answers with.
+template <class Model>
+constexpr uint8_t SimMarker();
+
+template <class Form, class Model>
+class SimForm : public ::testing::Test {
+ protected:
+  // ---- set these in the test's constructor ----
+  std::vector<uint8_t> addresses = {1};  // RS-485 addresses the instrument answers at
+  QByteArray configuration;              // body of the "Configuration" section
+  QStringList args;                      // command line (a service word)
+  // The scan's first-byte time-out (the program's is 100): short, yet ample for a simulated
+  // instrument answering on a loaded machine.
+  uint16_t probe_timeout = 80;
+  bool create = true;                    // false: SetUp builds the window but runs no FormCreate
+
+  std::shared_ptr<Model> model = std::make_shared<Model>();
+  std::unique_ptr<SimInstrument> sim;
+  FormFiles<Form> files;
+  ScriptedDialogs& dialogs = files.dialogs;
+  std::unique_ptr<Form> form;
+
+  void SetUp() override {
+    sim = std::make_unique<SimInstrument>(SimMarker<Model>(), addresses, model);
+    ASSERT_TRUE(sim->Start());
+    files.WriteSettings(configuration, "COM1=" + QByteArray::fromStdString(sim->PortPath()) + "\n");
+    form = files.Make(args, false);
+    form->bus_profile.probe_timeout = probe_timeout;
+    if (create) form->FormCreate();
+  }
+
+  void TearDown() override {
+    CloseForm();
+    if (sim) sim->Stop();
+    CloseComPort();
+  }
+
+  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) { return ::PumpUntil(done, ms); }
+  static void PumpFor(int ms) { ::PumpFor(ms); }
+
+  // Makes `index` (a page index) the active page, as a click on its tab would.
+  void SetPage(int index) { form->PGT_tab->setCurrentIndex(index); }
+
+  // Closes the window as the user would (FormClose: settings, thread stop). Safe to call twice.
+  void CloseForm() {
+    if (!form) return;
+    form->close();
+    form.reset();
+  }
+};

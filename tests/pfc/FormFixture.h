@@ -1,0 +1,12 @@
+#pragma once
+// The controller's window fixtures (see ShellFixture.h): FormFixture without a bus,
+// SimFormFixture against a simulated controller on COM1.
+#include "Main.h"
+#include "ShellFixture.h"
+#include "SimController.h"
+
+template <>
+constexpr uint8_t SimMarker<SimControllerModel>() { return 1; }
+
+using FormFixture = FormFiles<TFRM_powfactcont>;
+using SimFormFixture = SimForm<TFRM_powfactcont, SimControllerModel>;
