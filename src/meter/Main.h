@@ -43,6 +43,7 @@ class QTabWidget;
 class QWidget;
 class SerialErrorBoxes;
 class TDLG_savedir;
+struct SheetContent;
 
 // The program's own names. This header is private to ampolux; its sources and tests use
 // the names unqualified.
@@ -453,6 +454,10 @@ class TFRM_multimeter : public SupervisorWindow {
   void LoadParameterFile(bool send);
   void BOT_defaultparClick();
   void BOT_defaultallClick();
+  void BOT_printClick();
+  void PrintAllParameters();
+  // What the sheet prints, as the pages show it now.
+  SheetContent MeterSheetContent();
 
   // ---- relays, recording (later) ----
 

@@ -44,6 +44,7 @@ void TFRM_multimeter::ConnectFileHandlers() {
   connect(BOT_loadsend, &QPushButton::clicked, this, &TFRM_multimeter::BOT_loadsendClick);
   connect(BOT_defaultpar, &QPushButton::clicked, this, &TFRM_multimeter::BOT_defaultparClick);
   connect(BOT_defaultall, &QPushButton::clicked, this, &TFRM_multimeter::BOT_defaultallClick);
+  connect(BOT_print, &QPushButton::clicked, this, &TFRM_multimeter::BOT_printClick);
 }
 
 void TFRM_multimeter::BOT_saveClick() { SaveParameterFile(); }

@@ -193,9 +193,9 @@ void TFRM_multimeter::DrawPhasorDiagram() {
                     LAB_capind4}) {
     SetVisible(l, false);
   }
-  SetVisible(LAB_iR, true);
-  SetVisible(LAB_vR, true);
-  for (QLabel* l : {LAB_vS, LAB_vT, LAB_iS, LAB_iT}) SetVisible(l, single_phase == 0);
+  // A phase label shows only beside its drawn vector: without one (no load, a single-phase
+  // meter's L2 and L3) it would sit where it was last put, or piled in a corner.
+  for (QLabel* l : {LAB_vR, LAB_vS, LAB_vT, LAB_iR, LAB_iS, LAB_iT}) SetVisible(l, false);
   if (quad_image.isNull() || !IMG_quad) return;
   IMG_quad->setToolTip(QStringLiteral("Phasors: phase voltages green, phase currents blue; 0\u00b0 at the top, clockwise"));
 
@@ -214,7 +214,7 @@ void TFRM_multimeter::DrawPhasorDiagram() {
   }
   IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
 
-  // A label follows its vector; a phase without a vector leaves its label where it was.
+  // A label follows its vector.
   const DialFrame frame = MakeDialFrame(quad_image.width(), quad_image.height());
   QLabel* v_labels[3] = {LAB_vR, LAB_vS, LAB_vT};
   QLabel* i_labels[3] = {LAB_iR, LAB_iS, LAB_iT};
@@ -224,6 +224,7 @@ void TFRM_multimeter::DrawPhasorDiagram() {
         PhaseLabelPosition(frame, angle, IMG_quad->x(), IMG_quad->y(), label->width(), label->height());
     label->move(at.x, at.y);
     label->raise();
+    SetVisible(label, true);
   };
   for (int p = 0; p < in.phases; ++p) {
     if (plan.voltage_end[p]) place(v_labels[p], phasor_angle[p]);

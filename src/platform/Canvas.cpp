@@ -3,11 +3,24 @@
 #include <QFontMetrics>
 #include <QPen>
 
-Canvas::Canvas(QImage& image) : painter_(&image), width_(image.width()), height_(image.height()) {
+Canvas::Canvas(QPaintDevice& device) : painter_(&device), width_(device.width()), height_(device.height()) {
+  active_ = painter_.isActive();
+  if (!active_) return;  // a printer that could not begin its job
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   SetPen(Qt::black, 1);
   ClearBrush();
+}
+
+Canvas::Canvas(int width, int height) : width_(width), height_(height) {}
+
+Canvas::~Canvas() {
+  if (painter_.isActive()) painter_.end();
+}
+
+bool Canvas::End() {
+  if (!painter_.isActive()) return false;
+  return painter_.end();
 }
 
 void Canvas::SetPen(QColor color, int width) {
@@ -59,6 +72,10 @@ void Canvas::Ellipse(int left, int top, int right, int bottom) {
 void Canvas::Line(int x1, int y1, int x2, int y2) { painter_.drawLine(x1, y1, x2, y2); }
 
 void Canvas::Text(int x, int y, const QString& text) {
-  const QFontMetrics fm(painter_.font());
-  painter_.drawText(x, y + fm.ascent(), text);
+  // The metrics of the device painted on: a printer's are in its dots.
+  painter_.drawText(x, y + painter_.fontMetrics().ascent(), text);
 }
+
+int Canvas::TextWidth(const QString& text) const { return painter_.fontMetrics().horizontalAdvance(text); }
+
+int Canvas::TextHeight(const QString&) const { return painter_.fontMetrics().height(); }

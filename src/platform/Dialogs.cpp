@@ -118,11 +118,15 @@ QString ScriptedDialogs::FolderName(const QString& caption, const QString& dir) 
   return NextFile(file_answers);
 }
 
-bool ScriptedDialogs::PrintDialog(QPrinter&) {
+bool ScriptedDialogs::PrintDialog(QPrinter& printer) {
   calls.push_back({"print", QString(), QString(), 0});
   if (print_answers.empty()) return false;
   const bool a = print_answers.front();
   print_answers.pop_front();
+  if (a && !print_file.isNull()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(print_file);
+  }
   return a;
 }
 

@@ -80,6 +80,8 @@ class ScriptedDialogs : public Dialogs {
   std::deque<QString> input_answers;  // a null QString answers Cancel
   std::deque<QString> file_answers;   // open, save and folder dialogs
   std::deque<bool> print_answers;
+  // When set, an accepted print dialog sends the job to this PDF file.
+  QString print_file;
   // The message boxes shown so far (kind "message").
   std::vector<Call> Messages() const;
 };

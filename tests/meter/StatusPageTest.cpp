@@ -148,13 +148,13 @@ TEST(StatusPage, PolButtonChoosesTheDrawingAtTheNextReply) {
   EXPECT_NE(form->LAB_vS->pos(), before);
   EXPECT_EQ(form->quad_image.pixelColor(40, 40), QColor(176, 176, 176));
 
-  // Currents 0: no current vectors, the current labels stay where they were.
-  const QPoint i_pos = form->LAB_iS->pos();
+  // Currents 0: no current vectors, so no current labels; the voltage labels stay.
   LiveFrame no_current = ThreePhase();
   for (int p = 0; p < 3; ++p) no_current.I32(23 + 4 * p, 0).U16(118 + 2 * p, 300);
   Load(*form, no_current);
   form->ShowMeasures();
-  EXPECT_EQ(form->LAB_iS->pos(), i_pos);
+  for (QLabel* l : {form->LAB_iR, form->LAB_iS, form->LAB_iT}) EXPECT_TRUE(l->isHidden());
+  for (QLabel* l : {form->LAB_vR, form->LAB_vS, form->LAB_vT}) EXPECT_FALSE(l->isHidden());
   form->FormClose();
 }
 

@@ -1,0 +1,128 @@
+#include "ParameterSheet.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QPrinter>
+
+#include "Canvas.h"
+#include "Dialogs.h"
+#include "EditMarks.h"
+
+SheetPrinter::SheetPrinter(Canvas& canvas, int points) : canvas_(canvas), points_(points) {
+  UseFont(false);
+  g_.W = canvas_.Width();
+  g_.h = canvas_.TextHeight(QStringLiteral("A"));
+  g_.m = g_.W / 10;
+  g_.x = g_.m;
+  g_.v = g_.W - 3 * g_.m;
+  y = 3 * g_.m / 4;
+}
+
+void SheetPrinter::UseFont(bool bold) {
+  QFont font(QString::fromLatin1(SHEET_FONT), points_);
+  font.setBold(bold);
+  canvas_.SetFont(font, Qt::black);
+}
+
+int SheetPrinter::TextWidth(const QString& text) const { return canvas_.TextWidth(text); }
+
+int SheetPrinter::PrintRow(int x, int y, int w, const QString& label, const QString& value, bool bold_value) {
+  if (!label.isEmpty()) canvas_.Text(x, y, label);
+  if (!value.isEmpty()) {
+    if (bold_value) UseFont(true);
+    canvas_.Text(x + w - canvas_.TextWidth(value), y, value);
+    if (bold_value) UseFont(false);
+  }
+  return canvas_.TextHeight(label);
+}
+
+int SheetPrinter::PrintControlRow(int x, int y, int w, const QString& label, const QWidget* control) {
+  return PrintRow(x, y, w, label, EditorText(control));
+}
+
+int SheetPrinter::PrintOptionalControlRow(int x, int y, int w, const QString& label, const QWidget* control) {
+  return PrintRow(x, y, w, label, control ? EditorText(control) : QString());
+}
+
+int SheetPrinter::PrintTextRow(int x, int y, int w, const QString& label, const QString& text) {
+  return PrintRow(x, y, w, label, text, true);
+}
+
+int SheetPrinter::PrintCheckRow(int x, int y, int w, const QString& label, const QAbstractButton* box) {
+  return PrintRow(x, y, w, label, box && box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SheetPrinter::Rule(int d) { canvas_.Line(g_.m, y + d, g_.W - g_.m, y + d); }
+
+void SheetPrinter::Lines(const std::vector<SheetLine>& lines) {
+  for (const SheetLine& line : lines) {
+    switch (line.kind) {
+      case SheetLine::Kind::HalfRule:
+        Rule(g_.h / 2);
+        y += g_.h;
+        break;
+      case SheetLine::Kind::FullRule:
+        Rule(g_.h);
+        y += 2 * g_.h;
+        break;
+      case SheetLine::Kind::Cells: {
+        int height = 0;
+        for (const SheetCell& c : line.cells) {
+          const int x = g_.x + c.dx;
+          switch (c.value) {
+            case SheetCell::Value::Control: height = PrintControlRow(x, y, c.w, c.label, c.control); break;
+            case SheetCell::Value::OptionalControl:
+              height = PrintOptionalControlRow(x, y, c.w, c.label, c.control);
+              break;
+            case SheetCell::Value::Check:
+              height = PrintCheckRow(x, y, c.w, c.label, qobject_cast<const QAbstractButton*>(c.control));
+              break;
+            case SheetCell::Value::None: height = PrintRow(x, y, c.w, c.label, QString()); break;
+          }
+        }
+        y += height;
+        break;
+      }
+    }
+  }
+}
+
+void DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QString& customer, const QString& device) {
+  SheetPrinter p(canvas, content.points);
+  const SheetGeometry& g = p.Geometry();
+  // The title and, on its line, the date ending at the right margin.
+  p.PrintRow(g.x, p.y, 0, content.title, QString());
+  p.PrintRow(g.W - g.m - p.TextWidth(content.date), p.y, 0, content.date, QString());
+  p.y += canvas.TextHeight(content.date);
+  p.Lines({SheetLine::Rule(false)});
+  p.y += p.PrintTextRow(g.x, p.y, g.W - 2 * g.m, content.customer_label, customer);
+  p.Lines({SheetLine::Rule(true)});
+  p.y += p.PrintTextRow(g.x, p.y, g.W - 2 * g.m, content.device_label, device);
+  p.Lines({SheetLine::Rule(true)});
+  p.y += p.PrintOptionalControlRow(g.x, p.y, g.v, content.version_label, content.version);
+  p.y += p.PrintOptionalControlRow(g.x, p.y, g.v, QStringLiteral("Checksum:"), content.checksum);
+  p.Lines({SheetLine::Rule(false)});
+  if (content.body) p.Lines(content.body(p));
+}
+
+bool PrintParameterSheet(Dialogs& dialogs, QPrinter& printer, const SheetContent& content) {
+  printer.setResolution(SHEET_RESOLUTION);
+  if (!dialogs.PrintDialog(printer)) return false;
+  printer.setResolution(SHEET_RESOLUTION);
+  Canvas canvas(printer);
+  if (!canvas.Active()) {
+    dialogs.MessageBox(content.caption, content.print_failed, BOX_OK | BOX_ICON_EXCLAMATION);
+    return false;
+  }
+  // Asked once the job has begun; Cancel prints the row with an empty answer.
+  QString customer;
+  QString device;
+  if (!dialogs.InputBox(content.caption, content.customer_prompt, customer)) customer.clear();
+  if (!dialogs.InputBox(content.caption, content.device_prompt, device)) device.clear();
+  DrawParameterSheet(canvas, content, customer, device);
+  if (!canvas.End()) {
+    dialogs.MessageBox(content.caption, content.print_failed, BOX_OK | BOX_ICON_EXCLAMATION);
+    return false;
+  }
+  return true;
+}

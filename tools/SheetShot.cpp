@@ -1,0 +1,76 @@
+// Prints the parameter sheet of the ampolux window, polling the simulated meter at
+// address 1, to OUTDIR/print-ampolux.pdf and reports how long the page took; then saves
+// the Parameters page after "Set to default" as OUTDIR/parameters-default.png:
+//   QT_QPA_PLATFORM=offscreen ampolux-sheetshot OUTDIR [language]
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "Dialogs.h"
+#include "Main.h"
+#include "SimModels.h"
+
+namespace {
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = QApplication::arguments();
+  if (args.size() < 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR [language 0|1]\n", argv[0]);
+    return 2;
+  }
+  const QString out = args[1];
+  QDir().mkpath(out);
+  QTemporaryDir dir;
+  const QString settings = dir.filePath(QStringLiteral("ampolux.ini"));
+  QFile f(settings);
+  if (!f.open(QIODevice::WriteOnly)) return 1;
+  SimInstrument sim(2, {1}, MakeSimModel(true));
+  if (!sim.Start()) {
+    std::fprintf(stderr, "no pseudo-terminal for the simulated meter\n");
+    return 1;
+  }
+  QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n";
+  for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
+  f.write(ports + "\n[Configuration]\nLanguage=" + (args.size() > 2 ? args[2].toLatin1() : "0") + "\n");
+  f.close();
+
+  ScriptedDialogs dialogs;
+  TFRM_multimeter form(dialogs, {}, settings);
+  form.FormCreate();
+  form.resize(form.sizeHint());
+  form.show();
+  form.PGT_tab->setCurrentIndex(PAGE_PARAMETERS);
+  QElapsedTimer wait;
+  wait.start();
+  while (form.TXT_p01->text().isEmpty() && wait.elapsed() < 5000) Pump(50);
+
+  const QString suffix = args.size() > 2 && args[2] != QLatin1String("0") ? QStringLiteral("-es") : QString();
+  dialogs.print_file = QStringLiteral("%1/print-ampolux%2.pdf").arg(out, suffix);
+  dialogs.print_answers = {true};
+  dialogs.input_answers = {QStringLiteral("Cooperativa Eléctrica del Valle"), QStringLiteral("EM-3 s/n 2026-0417")};
+  QElapsedTimer t;
+  t.start();
+  form.PrintAllParameters();
+  std::printf("%s in %lld ms\n", qPrintable(dialogs.print_file), static_cast<long long>(t.elapsed()));
+
+  form.BOT_defaultpar->click();
+  Pump(500);
+  const QString shot = QStringLiteral("%1/parameters-default%2.png").arg(out, suffix);
+  form.grab().save(shot);
+  std::printf("%s\n", qPrintable(shot));
+  form.FormClose();
+  return 0;
+}
