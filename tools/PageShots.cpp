@@ -1,5 +1,6 @@
 // Saves a picture of every page of the ampolux main window (page-<index>-<name>.png)
-// while it polls the simulated meter at address 1, for looking at it without a display:
+// while it polls the simulated meter at address 1, for looking at it without a display
+// (with a service word, also the hidden Debug and Test pages):
 //   QT_QPA_PLATFORM=offscreen ampolux-pageshots OUTDIR [language] [service word]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   form.show();
   const QString suffix = args.size() > 2 && args[2] != QLatin1String("0") ? QStringLiteral("-es") : QString();
   for (int i = 0; i < form.PGT_tab->count(); ++i) {
-    if (!form.PGT_tab->isTabVisible(i) && !(i == PAGE_DEBUG && args.size() > 3)) continue;
+    if (!form.PGT_tab->isTabVisible(i) && !((i == PAGE_DEBUG || i == PAGE_TEST) && args.size() > 3)) continue;
     form.PGT_tab->setCurrentIndex(i);
     // Let a few polls of this page come in.
     QElapsedTimer t;
