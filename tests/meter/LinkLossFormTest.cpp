@@ -50,6 +50,11 @@ TEST_F(LinkLossForm, ALostLineStopsThePollUntilARescanFindsTheMeterAgain) {
   ASSERT_TRUE(PumpUntil([&] { return NoCommunicationShown(); }));
   EXPECT_TRUE(form->LAB_volt->text().isEmpty());
   EXPECT_FALSE(ComPortIsOpen());
+  // A picture of the window as the lost line leaves it, where LINK_SCREENSHOT_DIR points.
+  if (qEnvironmentVariableIsSet("LINK_SCREENSHOT_DIR")) {
+    PumpFor(50);
+    EXPECT_TRUE(form->grab().save(qEnvironmentVariable("LINK_SCREENSHOT_DIR") + "/port-lost.png"));
+  }
   EXPECT_NE(form->port_result, PORT_OK);
 
   // Nothing keeps a core busy meanwhile: the exchange thread sleeps, the window stays as it is.
