@@ -65,7 +65,12 @@ TFRM_multimeter::TFRM_multimeter(Dialogs& dialogs_, QStringList args_, QString s
   shown_data.bar_sets = {harmonic_bars_v, harmonic_bars_i};
   // The editors of the Parameters and Alarms pages: emptied or unselected, then unmarked.
   shown_data.editors = [this](bool keep_marked) { ClearParameterPages(keep_marked); };
-  on_close = [this] { TIM_record->stop(); };
+  on_close = [this] {
+    TIM_record->stop();
+    EndTestSequence();
+  };
+  after_poll.push_back([this] { TestSequenceTick(); });
+  before_link_change.push_back([this] { EndTestSequence(); });
 
   language = 0;
   config_keys = MeterConfigKeys();
@@ -99,6 +104,11 @@ std::vector<ConfigKey> TFRM_multimeter::MeterConfigKeys() {
   keys.push_back(CheckKey("harm_V", 0, CHK_arm_V));
   keys.push_back(CheckKey("harm_I", 1, CHK_arm_I));
   for (int k = 1; k <= 20; ++k) keys.push_back(CheckKey(HarmonicKey(k), 0, harmonic_boxes[k - 1]));
+  // Read only: the file is never given this key, so the default can change with the program.
+  keys.push_back(ConfigKey::Text(
+      KEY_WATCHDOG_WORD, "", DEFAULT_WATCHDOG_WORD,
+      [this](const std::string& v) { watchdog_word = QString::fromStdString(v); },
+      [this] { return watchdog_word.toStdString(); }));
   return keys;
 }
 
@@ -114,6 +124,7 @@ void TFRM_multimeter::ConnectHandlers() {
   });
   ConnectParameterEditors();
   ConnectChartHandlers();
+  ConnectRelayHandlers();
   ConnectFileHandlers();
 }
 

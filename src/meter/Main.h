@@ -22,8 +22,10 @@
 #include "ExchangeArea.h"
 #include "IniFile.h"
 #include "Profile.h"
+#include "Relays.h"
 #include "SupervisorWindow.h"
 #include "SignalReply.h"
+#include "TestSequence.h"
 #include "Thread.h"
 #include "WriteEngine.h"
 
@@ -445,6 +447,33 @@ class TFRM_multimeter : public SupervisorWindow {
   // Connects the handlers above and puts the harmonic bars on their order axes.
   void ConnectChartHandlers();
 
+  // ---- relay outputs, resets, watchdog test, test sequence (MainRelays.cpp) ----
+  void ConnectRelayHandlers();
+  void BOT_senddevicemanClick();
+  void BOT_resetVClick();
+  void BOT_resetIClick();
+  void BOT_resetTClick();
+  void BOT_resetCClick();
+  void BOT_resetTVClick();
+  void BOT_resetVLLClick();
+  void BOT_resetKWHClick();
+  void BOT_resetKVARHClick();
+  void BOT_resetAllcountersClick();
+  // Asks first when `confirmation_entry` names a text, then posts the reset without waiting.
+  void SendReset(uint8_t mask, int confirmation_entry = -1);
+  void BOT_testwatchdogClick();
+  QString watchdog_word = DEFAULT_WATCHDOG_WORD;  // key "Watchdog_word", read only
+  void BOT_startseqClick();
+  void BOT_stopseqClick();
+  // Last step of every Timer1 tick.
+  void TestSequenceTick();
+  // Before the device or port changes, a scan, and at the end: the sequence never
+  // drives another device and never leaves an output on.
+  void EndTestSequence();
+  TestSequenceDriver test_sequence{exchange, bus_waiter, dialogs, [] { return METER_OUTPUTS; }};
+  // No error box from a handshake is up and no scan runs.
+  bool BusFree() const;
+
   // ---- parameter file, defaults, printed sheet (MainFiles.cpp) ----
   void ConnectFileHandlers();
   void BOT_saveClick();
@@ -459,7 +488,7 @@ class TFRM_multimeter : public SupervisorWindow {
   // What the sheet prints, as the pages show it now.
   SheetContent MeterSheetContent();
 
-  // ---- relays, recording (later) ----
+  // ---- print, recording (later) ----
 
  private:
   void BuildWindow();

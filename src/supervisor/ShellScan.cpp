@@ -40,6 +40,7 @@ void SupervisorWindow::BOT_scanClick() {
 
 void SupervisorWindow::ScanDevices(int max_address) {
   if (bus_waiter.InErrorBox() || scanning) return;
+  for (const auto& hook : before_link_change) hook();
   WaitCursor hourglass;
   scanning = true;
   Timer1->stop();
@@ -87,12 +88,15 @@ void SupervisorWindow::BOT_devClick(int n) {
   if (n < 1 || n > 10 || bus_waiter.InErrorBox() || scanning) return;
   bool ok = false;
   const int address = device_buttons[n - 1]->text().toInt(&ok, 10);
+  if (((ok ? address : 1) & 0xFF) != exchange.device_address.load())
+    for (const auto& hook : before_link_change) hook();
   exchange.device_address.store(static_cast<uint8_t>((ok ? address : 1) & 0xFF));
   ClearDeviceData();
 }
 
 void SupervisorWindow::COM_comportSelect(int index) {
   if (index < 0 || index > 255 || bus_waiter.InErrorBox() || scanning) return;
+  for (const auto& hook : before_link_change) hook();
   // The port changes only between exchanges, so no pass of the old port reads the new one.
   bus_waiter.WaitIdle();
   CloseComPort();

@@ -101,6 +101,7 @@ void SupervisorWindow::WriteConfiguration() {
   }
   const std::string s = CONFIGURATION_SECTION;
   for (const ConfigKey& k : config_keys) {
+    if (k.write_name.empty()) continue;
     if (k.text) {
       ini.Write(s, k.write_name, k.get_text());
     } else {

@@ -56,7 +56,7 @@ constexpr const char* CONFIGURATION_SECTION = "Configuration";
 // number reads as its default; a text key reads as stored.
 struct ConfigKey {
   std::string read_name;
-  std::string write_name;  // the spelling written back (names compare case-insensitively)
+  std::string write_name;  // the spelling written back (names compare case-insensitively); empty: read only
   bool text = false;
   int default_int = 0;
   std::string default_text;
@@ -285,6 +285,9 @@ class SupervisorWindow : public QMainWindow {
   std::vector<ConfigKey> config_keys;
   // Runs after the page poll on every tick, whether the port is open or not.
   std::vector<std::function<void()>> after_poll;
+  // Runs before a scan and before the device or the port changes, while the bus still
+  // reaches the device chosen so far.
+  std::vector<std::function<void()>> before_link_change;
   // Close: what the program stops besides the poll timer and the exchange thread.
   std::function<void()> on_close;
 

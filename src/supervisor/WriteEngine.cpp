@@ -151,12 +151,15 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
   }
   if (write_acknowledged) verdict.AddStore(Send(StoreRequest()));
   result.message = verdict.MessageEntry();
-  if (result.message && !Stopping()) {
-    ArrowOverBox arrow;
-    dialogs_.MessageBox(Text(TEXT_SEND_CAPTION), Text(*result.message), BOX_OK | BOX_ICON_EXCLAMATION);
-  }
+  if (result.message) ShowBox(TEXT_SEND_CAPTION, *result.message, BOX_OK | BOX_ICON_EXCLAMATION);
   if (reread) ClearDeviceDataKeeping(marks, result.unacceptable);
   return result;
+}
+
+int WriteEngine::ShowBox(int caption_entry, int text_entry, unsigned flags) {
+  if (Stopping()) return ANSWER_CANCEL;
+  ArrowOverBox arrow;
+  return dialogs_.MessageBox(Text(caption_entry), Text(text_entry), flags);
 }
 
 void WriteEngine::ClearDeviceDataKeeping(EditMarks& marks, const std::vector<QWidget*>& keep) {

@@ -123,6 +123,9 @@ class WriteEngine {
   PageResult SendPageInFrame(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread);
   // ClearDeviceData, then the `keep` editors get their text back, marked.
   void ClearDeviceDataKeeping(EditMarks& marks, const std::vector<QWidget*>& keep);
+  // A box of a send, with interface texts, under the arrow cursor. None once the window
+  // is closing (the answer is then Cancel).
+  int ShowBox(int caption_entry, int text_entry, unsigned flags);
 
  private:
   void BufferErrorBox();

@@ -5,7 +5,10 @@ std::optional<std::vector<uint8_t>> SimMeterModel::Answer(uint8_t address, const
   std::lock_guard<std::mutex> lock(mutex);
   std::optional<std::vector<uint8_t>> reply;
   switch (request[0]) {
-    case 10: reply = live.Answer(address, request); break;
+    case 10:
+      live.walk_running = params.WalkRunning();
+      reply = live.Answer(address, request);
+      break;
     // The settings model answers its writes itself, or keeps silent when told to.
     case 20:
     case 30:

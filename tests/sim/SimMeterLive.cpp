@@ -22,6 +22,7 @@ std::optional<std::vector<uint8_t>> SimMeterLive::Answer(uint8_t address, const 
 bool SimMeterLive::SetOption(const std::string& key, const std::string& value) {
   if (key == "single_phase") return ParseFlag(value, single_phase_);
   if (key == "fahrenheit") return ParseFlag(value, fahrenheit_);
+  if (key == "sequence_running") return ParseFlag(value, sequence_running_);
   if (key == "alarm") return ParseBit(value, alarm_bit_);
   if (key == "device_alarm") return ParseBit(value, device_alarm_bit_);
   if (key == "time") return clock_.Set(value);
@@ -64,7 +65,8 @@ std::vector<uint8_t> SimMeterLive::Payload(uint8_t address, double t) const {
 
   const double celsius = 36.0 + 2.0 * Wave(t, 600, a);
   w.U16(95, std::lround(fahrenheit_ ? celsius * 9 / 5 + 32 : celsius));
-  w.U8(98, fahrenheit_ ? 1 : 0);
+  // Status flags: bit 0 the temperature unit, bit 5 a test sequence under way.
+  w.U8(98, (fahrenheit_ ? 1 : 0) | (sequence_running_ || walk_running ? 0x20 : 0));
   w.U16(110, Scaled(50.0 + 0.03 * Wave(t, 13, a), 100));
 
   // Phasor angles: the voltages 120 degrees apart, each current lagging its voltage.

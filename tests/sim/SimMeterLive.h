@@ -15,8 +15,12 @@ class SimMeterLive {
   std::optional<std::vector<uint8_t>> Answer(uint8_t address, const std::vector<uint8_t>& request);
   // Settings: "single_phase" (0/1), "alarm" (a bit 0..7 of the measurement alarms, or
   // "off"), "device_alarm" (a bit 0..7 of the device alarms, or "off"), "fahrenheit"
-  // (0/1), "time" (seconds: freezes the simulated clock there; "run" lets it go on).
+  // (0/1), "time" (seconds: freezes the simulated clock there; "run" lets it go on),
+  // "sequence_running" (0/1: the meter runs a test sequence of its own).
   bool SetOption(const std::string& key, const std::string& value);
+
+  // Set by the model while the PC walks a test sequence: shown like the meter's own.
+  bool walk_running = false;
 
   // The reply payload for `address` at simulated time `seconds`.
   std::vector<uint8_t> Payload(uint8_t address, double seconds) const;
@@ -27,6 +31,7 @@ class SimMeterLive {
   SimClock clock_;
   bool single_phase_ = false;
   bool fahrenheit_ = false;
+  bool sequence_running_ = false;
   int alarm_bit_ = -1;
   int device_alarm_bit_ = -1;
 };

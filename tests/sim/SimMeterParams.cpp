@@ -8,6 +8,12 @@ constexpr uint8_t PARAMETERS = 20;
 constexpr uint8_t READ = 2;
 constexpr uint8_t WRITE = 0;
 constexpr uint8_t STORE_INDEX = 200;
+constexpr uint8_t CONTROL = 30;
+constexpr uint8_t TEST = 40;
+constexpr uint8_t WATCHDOG_INDEX = 31;
+constexpr uint8_t RESET_INDEX = 33;
+// A walk the PC stopped driving ends after this long without a sequence request.
+constexpr std::chrono::seconds WALK_TIMEOUT{3};
 
 void Put16(uint8_t* d, uint32_t v) {
   d[0] = static_cast<uint8_t>(v >> 8);
@@ -115,12 +121,25 @@ std::optional<std::vector<uint8_t>> SimMeterParams::Answer(uint8_t, const std::v
   const uint8_t index = q[2];
   auto echo = [&q, index](uint8_t status) { return std::vector<uint8_t>{q[0], WRITE + 1, index, status}; };
   if (refuse_index_ == index) return echo(refuse_status_);
-  if (q[0] != PARAMETERS) return echo(0);  // outputs and test sequence: accepted
+  if (q[0] == TEST && index == 1 && q.size() == 7) {
+    if (sequence_status_ != 0) return echo(sequence_status_);
+    const auto mask = static_cast<uint16_t>((q[4] << 8) | q[5]);
+    last_sequence_request_ = std::chrono::steady_clock::now();
+    if (q[6] == 60) walk_ = true;
+    if (mask != 0) walk_last_on_ = mask;
+    else if (walk_last_on_ & 0x08) walk_ = false;
+    outputs = mask;
+    return echo(0);
+  }
+  if (q[0] == CONTROL && index == 3 && q.size() == 5) outputs = static_cast<uint16_t>((q[3] << 8) | q[4]);
+  if (q[0] != PARAMETERS) return echo(0);  // other controls and tests: accepted
   if (index == STORE_INDEX) {
     ++stores;
     return echo(0);
   }
-  if (index == 31 || index == 33) return echo(0);  // watchdog test, resets
+  if (index == WATCHDOG_INDEX)
+    return echo(q.size() == 11 && std::string(q.begin() + 3, q.end()) == watchdog_word_ ? 0 : 1);
+  if (index == RESET_INDEX) return echo(0);
   if (!Write(q)) return echo(1);
   UpdateChecksum();
   return echo(0);
@@ -134,8 +153,16 @@ bool SimMeterParams::SetOption(const std::string& key, const std::string& value)
     refuse_status_ = static_cast<uint8_t>(v);
   } else if (key == "silent_writes") {
     silent_writes_ = v != 0;
+  } else if (key == "sequence_status") {
+    sequence_status_ = static_cast<uint8_t>(v);
+  } else if (key == "watchdog_word") {
+    watchdog_word_ = value;
   } else {
     return false;
   }
   return true;
+}
+
+bool SimMeterParams::WalkRunning() const {
+  return walk_ && std::chrono::steady_clock::now() - last_sequence_request_ < WALK_TIMEOUT;
 }
