@@ -1,23 +1,17 @@
 // Measures the CPU the exchange thread costs: 10 s of continuous polling of the
 // simulated meter, then 10 s idle, each reported as CPU seconds per wall second.
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "ProcessCpu.h"
 #include "SimInstrument.h"
 #include "SimModels.h"
 #include "Thread.h"
 
 namespace {
-double ProcessCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

@@ -1,6 +1,6 @@
 // Saves a picture of every page of a program's main window (page-<index>-<name>.png)
 // while it polls a simulated instrument of its kind at address 1, for looking at it
-// without a display (with a service word, also the hidden pages but the RS232 test):
+// without a display (with a service word, also the hidden pages, such as Debug and Test):
 //   QT_QPA_PLATFORM=offscreen page-shots ampolux|capriven OUTDIR [language] [service word]
 #include <QApplication>
 #include <QDir>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   form->show();
   const QString suffix = language != QLatin1String("0") ? QStringLiteral("-es") : QString();
   for (int i = 0; i < form->PGT_tab->count(); ++i) {
-    if (!form->PGT_tab->isTabVisible(i) && (i == form->bus_profile.rs232_test_page || words.isEmpty())) continue;
+    if (!form->PGT_tab->isTabVisible(i) && words.isEmpty()) continue;
     form->PGT_tab->setCurrentIndex(i);
     // Let a few polls of this page come in.
     QElapsedTimer t;

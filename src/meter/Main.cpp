@@ -124,6 +124,7 @@ void TFRM_multimeter::ConnectHandlers() {
   });
   ConnectParameterEditors();
   ConnectChartHandlers();
+  ConnectRecordHandlers();
   ConnectRelayHandlers();
   ConnectFileHandlers();
 }

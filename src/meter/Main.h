@@ -1,6 +1,7 @@
 #pragma once
 // The main window of ampolux: the bus controls, the ten pages and the program state
 // that start-up, the poll cycle and the page handlers share.
+#include <QDateTime>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -13,15 +14,18 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "CalibrationReply.h"
+#include "DialPainting.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
 #include "IniFile.h"
 #include "Profile.h"
+#include "Recording.h"
 #include "Relays.h"
 #include "SupervisorWindow.h"
 #include "SignalReply.h"
@@ -163,6 +167,7 @@ class TFRM_multimeter : public SupervisorWindow {
   QWidget* dial_area = nullptr;
   QLabel* IMG_quad = nullptr;
   QImage quad_image;
+  DialPicture quad_picture;  // what IMG_quad shows
   QPushButton* BOT_polare = nullptr;
   QLabel* LAB_zerouno1 = nullptr;
   QLabel* LAB_zerouno2 = nullptr;
@@ -447,6 +452,26 @@ class TFRM_multimeter : public SupervisorWindow {
   // Connects the handlers above and puts the harmonic bars on their order axes.
   void ConnectChartHandlers();
 
+  // ---- recording to daily CSV files (MainRecord.cpp) ----
+  void BOT_okrecClick();
+  void BOT_cancelrecClick();
+  void TXT_destfolderChange();
+  void TXT_timerecordChange();
+  void TIM_recordTimer();
+  void BOT_destfolderClick();
+  // The day's file name; sets the program's short date format to year-month-day for the run.
+  QString RecordFileName();
+  QString RecordSeparator() const;
+  QByteArray RecordHeader() const;
+  RecordChoice CurrentRecordChoice() const;
+  // The 43 set-up controls START disables and STOP enables.
+  std::vector<QWidget*> RecordSetupControls() const;
+  void ConnectRecordHandlers();
+  // The tick's one clock reading names the day's file and stamps the row; tests set their own.
+  std::function<QDateTime()> record_clock;
+  RecordFileState record_file_state;  // header_check_pending and the file last checked
+  bool record_write_error_shown = false;
+  bool record_tick_running = false;
   // ---- relay outputs, resets, watchdog test, test sequence (MainRelays.cpp) ----
   void ConnectRelayHandlers();
   void BOT_senddevicemanClick();
@@ -488,7 +513,6 @@ class TFRM_multimeter : public SupervisorWindow {
   // What the sheet prints, as the pages show it now.
   SheetContent MeterSheetContent();
 
-  // ---- print, recording (later) ----
 
  private:
   void BuildWindow();

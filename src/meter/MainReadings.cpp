@@ -1,16 +1,15 @@
 // Live readings, the power-factor dial and the phasor diagram: the decoded status reply
 // moved into the Status page, the maxima of the Record page and the picture.
 #include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
 
-#include "Canvas.h"
 #include "DialPainting.h"
 #include "Gauge.h"
 #include "LiveReadings.h"
 #include "Main.h"
+#include "QuietUpdates.h"
 #include "RecordSample.h"
 
 namespace {
@@ -19,9 +18,7 @@ namespace {
 // whatever the style paints there.
 const QColor BACKGROUND(Qt::transparent);
 
-void SetText(QLabel* label, const std::string& text) {
-  if (label) label->setText(QString::fromStdString(text));
-}
+void SetText(QLabel* label, const std::string& text) { SetTextIfChanged(label, QString::fromStdString(text)); }
 
 void SetRow(QLabel* total, QLabel* l1, QLabel* l2, QLabel* l3, const PhaseTexts& t, int phases) {
   SetText(total, t.total);
@@ -36,7 +33,7 @@ void SetGauge(QProgressBar* bar, const GaugeSetting& g) {
 }
 
 void SetVisible(QWidget* w, bool visible) {
-  if (w) w->setVisible(visible);
+  if (w && w->isHidden() == visible) w->setVisible(visible);
 }
 
 MeterLiveState KeptState(const TFRM_multimeter& f) {
@@ -105,7 +102,7 @@ void TFRM_multimeter::ShowMeasures() {
   SetRow(LAB_kw, LAB_wR, LAB_wS, LAB_wT, r->active_power, n);
   SetRow(LAB_kva, LAB_vaR, LAB_vaS, LAB_vaT, r->apparent_power, n);
   SetText(LAB_freq, r->frequency);
-  if (LAB_desctemp) LAB_desctemp->setText(ui_texts[r->temperature_title_text]);
+  SetTextIfChanged(LAB_desctemp, ui_texts[r->temperature_title_text]);
   SetText(LAB_temp, r->temperature);
 
   if (BOT_polare && BOT_polare->isChecked()) {
@@ -180,12 +177,8 @@ void TFRM_multimeter::DrawPowerFactorDial() {
   }
   for (QLabel* l : {LAB_iR, LAB_iS, LAB_iT, LAB_vR, LAB_vS, LAB_vT}) SetVisible(l, false);
   if (quad_image.isNull() || !IMG_quad) return;
-  IMG_quad->setToolTip(QStringLiteral("Power factor: 1 at the top, inductive (IND) on the right, capacitive (CAP) on the left"));
-  {
-    Canvas canvas(quad_image);
-    PaintPowerFactorDial(canvas, BACKGROUND, mean_power_factor, quadrant);
-  }
-  IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
+  SetToolTipIfChanged(IMG_quad, QStringLiteral("Power factor: 1 at the top, inductive (IND) on the right, capacitive (CAP) on the left"));
+  quad_picture.ShowPowerFactorDial(*IMG_quad, quad_image, BACKGROUND, mean_power_factor, quadrant);
 }
 
 void TFRM_multimeter::DrawPhasorDiagram() {
@@ -195,9 +188,13 @@ void TFRM_multimeter::DrawPhasorDiagram() {
   }
   // A phase label shows only beside its drawn vector: without one (no load, a single-phase
   // meter's L2 and L3) it would sit where it was last put, or piled in a corner.
-  for (QLabel* l : {LAB_vR, LAB_vS, LAB_vT, LAB_iR, LAB_iS, LAB_iT}) SetVisible(l, false);
-  if (quad_image.isNull() || !IMG_quad) return;
-  IMG_quad->setToolTip(QStringLiteral("Phasors: phase voltages green, phase currents blue; 0\u00b0 at the top, clockwise"));
+  QLabel* v_labels[3] = {LAB_vR, LAB_vS, LAB_vT};
+  QLabel* i_labels[3] = {LAB_iR, LAB_iS, LAB_iT};
+  if (quad_image.isNull() || !IMG_quad) {
+    for (QLabel* l : {LAB_vR, LAB_vS, LAB_vT, LAB_iR, LAB_iS, LAB_iT}) SetVisible(l, false);
+    return;
+  }
+  SetToolTipIfChanged(IMG_quad, QStringLiteral("Phasors: phase voltages green, phase currents blue; 0\u00b0 at the top, clockwise"));
 
   PhasorInput in;
   std::copy_n(phase_voltage, 3, in.voltage);
@@ -207,28 +204,27 @@ void TFRM_multimeter::DrawPhasorDiagram() {
   // Both scales take all three phases, also in single-phase mode.
   in.voltage_scale = static_cast<double>(WholeVoltageScale(phase_voltage));
   in.current_scale = CurrentScale(phase_current);
-  PhasorPlan plan;
-  {
-    Canvas canvas(quad_image);
-    plan = PaintPhasorDiagram(canvas, BACKGROUND, in);
-  }
-  IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
+  const PhasorPlan plan = quad_picture.ShowPhasorDiagram(*IMG_quad, quad_image, BACKGROUND, in);
 
-  // A label follows its vector.
+  // A label follows its vector; it is moved only when its place changes.
   const DialFrame frame = MakeDialFrame(quad_image.width(), quad_image.height());
-  QLabel* v_labels[3] = {LAB_vR, LAB_vS, LAB_vT};
-  QLabel* i_labels[3] = {LAB_iR, LAB_iS, LAB_iT};
-  auto place = [&](QLabel* label, double angle) {
+  auto place = [&](QLabel* label, bool drawn, double angle) {
     if (!label) return;
+    if (!drawn) {
+      SetVisible(label, false);
+      return;
+    }
     const PixelPoint at =
         PhaseLabelPosition(frame, angle, IMG_quad->x(), IMG_quad->y(), label->width(), label->height());
-    label->move(at.x, at.y);
-    label->raise();
+    if (label->pos() != QPoint(at.x, at.y)) {
+      label->move(at.x, at.y);
+      label->raise();
+    }
     SetVisible(label, true);
   };
-  for (int p = 0; p < in.phases; ++p) {
-    if (plan.voltage_end[p]) place(v_labels[p], phasor_angle[p]);
-    if (plan.current_end[p]) place(i_labels[p], phasor_angle[3 + p]);
+  for (int p = 0; p < 3; ++p) {
+    place(v_labels[p], p < in.phases && plan.voltage_end[p], phasor_angle[p]);
+    place(i_labels[p], p < in.phases && plan.current_end[p], phasor_angle[3 + p]);
   }
 }
 

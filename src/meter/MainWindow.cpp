@@ -193,7 +193,7 @@ void TFRM_multimeter::BuildStatusPage() {
   dial_area->setFixedSize(QUAD_LEFT * 2 + QUAD_W, QUAD_TOP * 2 + QUAD_H);
   MAKE(IMG_quad, QLabel, dial_area);
   IMG_quad->setGeometry(QUAD_LEFT, QUAD_TOP, QUAD_W, QUAD_H);
-  quad_image = QImage(QUAD_W, QUAD_H, QImage::Format_ARGB32);
+  quad_image = QImage(QUAD_W, QUAD_H, QImage::Format_ARGB32_Premultiplied);
   quad_image.fill(palette().color(QPalette::Button));
   IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
   QFont lf;

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     auto& form = static_cast<TFRM_multimeter&>(window);
     form.FormCreate();
     // The folder dialog lives as long as the window, hidden until used.
-    form.DLG_savedir = new TDLG_savedir(&form);
+    form.DLG_savedir = new TDLG_savedir(form.record_folder, &form);
   };
   return RunProgram(argc, argv, start);
 }

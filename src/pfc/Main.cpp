@@ -21,8 +21,10 @@ TFRM_powfactcont::TFRM_powfactcont(Dialogs& dialogs_, QStringList args_, QString
                        parent) {
   BuildWindow();
   // The decoders by command echo; the pages that show these replies fill them in.
-  reply_decoders = {{10, nullptr},  {20, nullptr},  {200, nullptr}, {210, nullptr},
+  reply_decoders = {{10, [this] { ShowMeasures(); }},  {20, [this] { ShowParameters(); }},  {200, nullptr}, {210, nullptr},
                     {220, nullptr}, {230, nullptr}, {235, nullptr}};
+  // After the poll, also with the port closed: the desired power factor goes out.
+  after_poll.push_back([this] { SendDesiredPowerFactor(); });
   shown_data.reset_state = [this] {
     cos_phi_threshold_present = 0;
     cos_phi_alarm_present = 0;
@@ -91,8 +93,13 @@ void TFRM_powfactcont::ConnectHandlers() {
   connect(OPT_espanol, &QRadioButton::toggled, this, [this](bool on) {
     if (on) OPT_espanolClick();
   });
+  connect(BOT_man, &QPushButton::clicked, this, [this] { BOT_manClick(); });
+  connect(BOT_auto, &QPushButton::clicked, this, [this] { BOT_autoClick(); });
+  connect(BOT_polare, &QPushButton::clicked, this, [this] { BOT_polareClick(); });
+  connect(TRK_cosfides, &QSlider::valueChanged, this, [this](int p) { TRK_cosfidesChange(p); });
   for (QWidget* w : ParameterEditors()) edit_marks.Register(w);
   for (QWidget* w : AlarmEditors()) edit_marks.Register(w);
+  ConnectParameterHandlers();
 }
 
 void TFRM_powfactcont::FillComboLists() {

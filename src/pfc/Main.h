@@ -1,12 +1,17 @@
 #pragma once
 // The main window of capriven: the shell's bus controls and shared pages, and the
 // controller's own pages, lists and texts. This header is private to capriven.
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
 
+#include "DialArea.h"
 #include "EditMarks.h"
+#include "LiveReadings.h"
+#include "WriteEngine.h"
 #include "SupervisorWindow.h"
 
 class QComboBox;
@@ -62,14 +67,45 @@ class TFRM_powfactcont : public SupervisorWindow {
   void OPT_englishClick();
   void OPT_espanolClick();
 
+  // ---- live readings, mode and desired power factor ----
+  void ShowMeasures();
+  void DrawReactiveBar();
+  void DrawPowerFactorDial();
+  void DrawPhasorDiagram();
+  void BOT_polareClick();
+  void BOT_manClick();
+  void BOT_autoClick();
+  void TRK_cosfidesChange(int position);
+  // The delayed send of the desired power factor, in every tick after the poll.
+  void SendDesiredPowerFactor();
+  // A desired power factor read from a parameter file (negative capacitive): the bar is
+  // put there and the value sent by the next ticks, also when the bar did not move.
+  void LoadDesiredPowerFactor(float value);
+  // The colour of LAB_cosfides: the controller's value, or a choice waiting to be sent.
+  static constexpr QColor DESIRED_FROM_CONTROLLER{187, 0, 0};
+  static constexpr QColor DESIRED_CHOSEN{255, 255, 255};
+  void SetDesiredColour(QColor colour);
+
   // ---- state the poll tick and ClearDeviceData share with the later pages ----
   uint8_t cos_phi_send_pending = 0;  // a desired power factor waits to be sent
   uint8_t cos_phi_delay = 0;         // ticks before it is sent
   uint8_t cos_phi_threshold_present = 0;
   uint8_t cos_phi_alarm_present = 0;
-  uint8_t quadrant = 1;
-  float phase_power_factor[3] = {};
-  float mean_power_factor = 0.0f;
+  // ---- live readings: what the status replies leave for the drawings and other pages ----
+  ControllerLiveState live;
+  uint8_t& device_status_bits = live.device_status_bits;  // 0x10 acquisition, 0x20 test sequence
+  uint8_t& device_in_auto_mode = live.device_in_auto_mode;
+  uint8_t& quadrant = live.quadrant;
+  uint8_t& step_count = live.step_count;
+  uint16_t (&phase_voltage)[3] = live.phase_voltage;
+  float (&phase_current)[3] = live.phase_current;
+  float (&phase_power_factor)[3] = live.phase_power_factor;
+  float& mean_power_factor = live.mean_power_factor;
+  float (&phasor_angle)[6] = live.phasor_angle;
+  float& desired_power_factor = live.desired_power_factor;
+  float (&reactive_need)[3] = live.reactive_need;
+  float& reactive_bar_unit = live.reactive_bar_unit;
+  uint8_t suppress_cos_phi_change = 0;  // the next track-bar change came from a status reply
 
   // ---- Status page ----
   QLabel* LAB_tot = nullptr;
@@ -121,6 +157,7 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* LAB_qrichS = nullptr;
   QLabel* LAB_qrichT = nullptr;
   QLabel* IMG_qrich = nullptr;  // the reactive-power bar
+  QImage qrich_image;
   QLabel* LAB_freq = nullptr;
   QLabel* LAB_temp = nullptr;
   QLabel* LAB_desctemp = nullptr;
@@ -145,8 +182,7 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* LAB_cosfides = nullptr;
   QLabel* LAB_cosfideszone = nullptr;
   // The dial or phasor picture.
-  QWidget* dial_area = nullptr;
-  QLabel* IMG_quad = nullptr;
+  DialArea quad;
   QPushButton* BOT_polare = nullptr;
 
   // ---- Parameters page ----
@@ -220,6 +256,7 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* IMG_led[STEP_COUNT + 1] = {};           // IMG_led1 .. IMG_led12
   QLabel* LAB_manstep = nullptr;
   QLabel* LAB_reconnection = nullptr;
+  QLabel* IMG_tmp = nullptr;  // hidden: holds a step lamp's picture on its way to both pages
   QPushButton* BOT_senddeviceman = nullptr;
   QPushButton* BOT_autostep = nullptr;
 
@@ -255,6 +292,29 @@ class TFRM_powfactcont : public SupervisorWindow {
   // ClearDeviceData's share of the two pages (see ShownDataTable::editors).
   void ClearParameterPages(bool keep_marked);
 
+  // ---- Parameters and Alarms pages: the reply, the sends, the defaults, the file ----
+  uint8_t kvar_mode = 0;  // the last parameters reply gave the steps in kvar
+  WriteEngine write_engine{exchange, bus_waiter, dialogs, CONTROLLER_WRITES};
+  // The 83 editors in the order of sending: P01..P04, steps, step types, Sens, A01..A19, alarm rows.
+  std::vector<QWidget*> SettingEditors() const;
+  void ConnectParameterHandlers();
+  void ShowParameters();
+  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
+  void BOT_senddeviceClick();
+  void BOT_senddeviceallClick();
+  void BOT_readparClick();
+  void BOT_readalarmClick();
+  void BOT_defaultparClick();
+  void BOT_defaultallClick();
+  void BOT_saveClick();
+  void BOT_loadClick();
+  void BOT_loadsendClick();
+  void SaveParameterFile();
+  void LoadParameterFile(bool send);
+  // The "CosfiDes" line of a loaded file; false when its value cannot be used.
+  bool LoadDesiredCosPhi(const QByteArray& content);
+
   // ---- start-up ----
   void FillComboLists();
   void FillTexts();
@@ -269,4 +329,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   void BuildGraphPage();
   void BuildDebugPage();
   void ConnectHandlers();
+  // A control request (command 30), posted without waiting for its answer.
+  void PostControl(uint8_t index, uint8_t value);
 };

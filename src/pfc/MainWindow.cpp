@@ -139,11 +139,17 @@ void TFRM_powfactcont::BuildStatusPage() {
       "LAB_qrichT");
   left->addWidget(readings);
 
-  // The reactive power still needed, as a bar.
+  // The reactive power still needed, as a bar: toward OUT when steps are to be switched
+  // out, toward IN when more are needed.
+  auto* need = new QHBoxLayout;
   MAKE(IMG_qrich, QLabel);
-  IMG_qrich->setMinimumSize(300, 24);
-  IMG_qrich->setFrameShape(QFrame::StyledPanel);
-  left->addWidget(IMG_qrich);
+  IMG_qrich->setFixedSize(125, 24);
+  IMG_qrich->setToolTip(QStringLiteral("Reactive power still needed on L1, in bars of the controller's unit"));
+  need->addStretch(1);
+  need->addWidget(Caption(QStringLiteral("OUT")));
+  need->addWidget(IMG_qrich);
+  need->addWidget(Caption(QStringLiteral("IN")));
+  left->addLayout(need);
 
   // Alarm line: bevel marker, picture and text.
   MAKE(BEV_alarm, QFrame);
@@ -160,12 +166,12 @@ void TFRM_powfactcont::BuildStatusPage() {
   top->addLayout(right, 2);
   auto* pic = new QGroupBox;
   auto* pg = new QVBoxLayout(pic);
-  MAKE(dial_area, QWidget);
-  dial_area->setMinimumSize(220, 220);
-  MAKE(IMG_quad, QLabel, dial_area);
-  IMG_quad->setGeometry(0, 0, 220, 220);
-  pg->addWidget(dial_area, 1, Qt::AlignCenter);
+  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
+  // its phase labels in these coordinates.
+  pg->addWidget(quad.Build(nullptr, 201, 196), 1, Qt::AlignCenter);
   MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
+  BOT_polare->setCheckable(true);
+  BOT_polare->setFixedWidth(60);
   BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
   pg->addWidget(BOT_polare, 0, Qt::AlignCenter);
   right->addWidget(pic);
@@ -188,6 +194,17 @@ void TFRM_powfactcont::BuildStatusPage() {
   auto* desired = new QGridLayout;
   MAKE(STX_despf, QLabel, QStringLiteral("Desired power factor:"));
   Value(LAB_cosfides, QStringLiteral("LAB_cosfides"), 70);
+  {
+    // Large and bold on black: red once the controller shows its value, white while a
+    // choice waits to be sent.
+    QPalette p = LAB_cosfides->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, DESIRED_FROM_CONTROLLER);
+    LAB_cosfides->setPalette(p);
+    QFont f = LAB_cosfides->font();
+    f.setPixelSize(22);
+    LAB_cosfides->setFont(f);
+  }
   Value(LAB_cosfideszone, QStringLiteral("LAB_cosfideszone"), 60);
   MAKE(TRK_cosfides, QSlider, Qt::Horizontal);
   TRK_cosfides->setRange(-10, 15);
@@ -446,6 +463,8 @@ void TFRM_powfactcont::BuildTestPage() {
   }
   outputs->setColumnStretch(STEP_COUNT, 1);
   page->addLayout(outputs);
+  MAKE(IMG_tmp, QLabel, PAG_testman);
+  IMG_tmp->hide();
   MAKE(LAB_reconnection, QLabel, QStringLiteral("Waiting for capacitors reconnection time..."));
   LAB_reconnection->hide();
   page->addWidget(LAB_reconnection);

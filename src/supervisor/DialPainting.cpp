@@ -1,5 +1,8 @@
 #include "DialPainting.h"
 
+#include <QLabel>
+#include <QPixmap>
+
 #include "Canvas.h"
 
 namespace {
@@ -72,4 +75,45 @@ PhasorPlan PaintPhasorDiagram(Canvas& c, QColor button_face, const PhasorInput& 
     }
   }
   return plan;
+}
+
+bool DialPicture::Showing(const Shown& shown, const QImage& image) const {
+  return shown_ && *shown_ == shown && size_ == image.size() && image_key_ == image.cacheKey();
+}
+
+void DialPicture::Hand(QLabel& label, const QImage& image, const Shown& shown) {
+  label.setPixmap(QPixmap::fromImage(image));
+  shown_ = shown;
+  size_ = image.size();
+  image_key_ = image.cacheKey();
+}
+
+void DialPicture::ShowPowerFactorDial(QLabel& label, QImage& image, QColor button_face, double power_factor,
+                                      unsigned quadrant) {
+  if (image.isNull()) return;
+  Shown shown;
+  shown.kind = Kind::PowerFactor;
+  shown.button_face = button_face.rgba();
+  shown.needle_end = NeedleEnd(MakeDialFrame(image.width(), image.height()), power_factor, quadrant);
+  if (Showing(shown, image)) return;
+  {
+    Canvas canvas(image);
+    PaintPowerFactorDial(canvas, button_face, power_factor, quadrant);
+  }
+  Hand(label, image, shown);
+}
+
+PhasorPlan DialPicture::ShowPhasorDiagram(QLabel& label, QImage& image, QColor button_face, const PhasorInput& in) {
+  if (image.isNull()) return {};
+  Shown shown;
+  shown.kind = Kind::Phasors;
+  shown.button_face = button_face.rgba();
+  shown.plan = PlanPhasorDiagram(MakeDialFrame(image.width(), image.height()), in);
+  if (Showing(shown, image)) return shown.plan;
+  {
+    Canvas canvas(image);
+    PaintPhasorDiagram(canvas, button_face, in);
+  }
+  Hand(label, image, shown);
+  return shown.plan;
 }

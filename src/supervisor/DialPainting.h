@@ -2,11 +2,13 @@
 // The two pictures of the Status page, painted from the kept readings: the power-factor
 // dial and the phasor diagram. Each paints the whole image from scratch.
 #include <QColor>
+#include <QImage>
 #include <optional>
 
 #include "DialGeometry.h"
 
 class Canvas;
+class QLabel;
 
 namespace dial_colors {
 inline const QColor DIAL_FACE{90, 165, 165};
@@ -37,7 +39,36 @@ struct PhasorInput {
 struct PhasorPlan {
   std::optional<PixelPoint> voltage_end[3];
   std::optional<PixelPoint> current_end[3];
+  bool operator==(const PhasorPlan&) const = default;
 };
 PhasorPlan PlanPhasorDiagram(const DialFrame& f, const PhasorInput& in);
 // Paints the diagram and returns the plan it drew.
 PhasorPlan PaintPhasorDiagram(Canvas& canvas, QColor button_face, const PhasorInput& in);
+
+// One of the two pictures shown on a label. A picture is painted again, and handed to the
+// label, only when it would come out different: another drawing, size or background, or a
+// needle or vector end that moved by a pixel. Readings that change in their last digits
+// then cost no painting at all.
+class DialPicture {
+ public:
+  void ShowPowerFactorDial(QLabel& label, QImage& image, QColor button_face, double power_factor, unsigned quadrant);
+  // Returns the plan shown, whether painted now or before.
+  PhasorPlan ShowPhasorDiagram(QLabel& label, QImage& image, QColor button_face, const PhasorInput& in);
+
+ private:
+  enum class Kind { PowerFactor, Phasors };
+  struct Shown {
+    Kind kind = Kind::PowerFactor;
+    QRgb button_face = 0;
+    std::optional<PixelPoint> needle_end;
+    PhasorPlan plan;
+    bool operator==(const Shown&) const = default;
+  };
+  // True when `shown` is already on the label from `image` as it is now.
+  bool Showing(const Shown& shown, const QImage& image) const;
+  void Hand(QLabel& label, const QImage& image, const Shown& shown);
+
+  std::optional<Shown> shown_;
+  QSize size_;
+  qint64 image_key_ = 0;
+};

@@ -162,9 +162,11 @@ bool SaveParameterFile(const ParameterFileSetup& s) {
 
   std::vector<EditorState> values;
   values.reserve(s.editors.size());
-  for (QWidget* w : s.editors) {
+  for (size_t i = 0; i < s.editors.size(); ++i) {
+    QWidget* w = s.editors[i];
     EditorState v = SaveEditor(w);
     v.item = EditorItem(w);
+    if (!w && s.line_text) v.text = s.line_text(i);
     values.push_back(v);
   }
   const QByteArray text = FormatParameterFile(s.lines, values);
@@ -190,8 +192,9 @@ LoadOutcome LoadParameterFile(const ParameterFileSetup& s) {
   if (chosen.isEmpty()) return LoadOutcome::Cancelled;
   QFile file(chosen);
   LoadPlan plan;
+  QByteArray content;
   if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray content = file.read(PARAMETER_FILE_READ_LIMIT);
+    content = file.read(PARAMETER_FILE_READ_LIMIT);
     if (file.error() == QFileDevice::NoError) plan = PlanParameterLoad(s.lines, content);
   }
   if (plan.keys_found == 0) {
@@ -199,5 +202,6 @@ LoadOutcome LoadParameterFile(const ParameterFileSetup& s) {
     return LoadOutcome::Failed;
   }
   ApplyLoadPlan(plan, s.editors, s.marks);
+  if (s.after_load && !s.after_load(content)) s.dialogs.MessageBox(s.error_caption, s.load_failed, BOX_OKCANCEL);
   return LoadOutcome::Loaded;
 }

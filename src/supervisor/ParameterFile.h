@@ -5,6 +5,7 @@
 // each program only gives its table of lines.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,11 @@ struct ParameterFileSetup {
   // Interface texts: "File", "exist, replace?", "File exist", the save failure, the
   // caption of failures, the load failure.
   QString file_word, replace_question, exists_caption, save_failed, error_caption, load_failed;
+  // A line that shows no editor (nullptr in `editors`) is written with this text.
+  std::function<QString(size_t line)> line_text = nullptr;
+  // Runs after a load has set the editors, with the bytes read, for the values that no
+  // editor holds. False when such a value cannot be used: the load failure is shown.
+  std::function<bool(const QByteArray& content)> after_load = nullptr;
 };
 
 // Asks for a name, asks before replacing a file, writes every line to a temporary file

@@ -27,6 +27,7 @@
 #include <tuple>
 
 #include "CalibrationReply.h"
+#include "QuietUpdates.h"
 #include "ShellWidgets.h"
 #include "SignalCharts.h"
 #include "SupervisorWindow.h"
@@ -37,6 +38,7 @@ void SupervisorWindow::BuildFrame(const std::vector<std::pair<QWidget**, const c
   outer->setContentsMargins(5, 5, 5, 5);
   outer->addWidget(BuildTopBar());
   MAKE(PGT_tab, QTabWidget, central);
+  KeepTabFrameStill(PGT_tab);
   outer->addWidget(PGT_tab, 1);
   setCentralWidget(central);
   // Index order is the poll page order; hidden tabs keep their index.

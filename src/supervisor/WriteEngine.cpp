@@ -139,7 +139,7 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
   SendVerdict verdict;
   write_acknowledged = 0;
   for (const WriteRow& row : rows) {
-    if (!marks.IsMarked(row.editor)) continue;
+    if (!marks.IsMarked(row.editor) || (row.applies && !row.applies())) continue;
     const std::optional<Payload> request = row.build ? row.build() : std::nullopt;
     if (!request) {
       verdict.AddUnacceptable();

@@ -51,6 +51,9 @@ std::optional<Payload> BuildFieldRequest(const WriteField& field, const QWidget*
 struct WriteRow {
   QWidget* editor;
   std::function<std::optional<Payload>()> build;
+  // Asked at send time: a row that does not apply now (a setting the connected device
+  // lacks, a step that is not fitted) is passed over, marked or not, with no message.
+  std::function<bool()> applies = nullptr;
 };
 WriteRow FieldRow(QWidget* editor, const WriteField& field);
 

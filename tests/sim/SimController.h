@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "SimControllerParams.h"
+#include "SimControllerLive.h"
 #include "SimInstrument.h"
 
 class SimControllerModel : public SimModel {
@@ -15,4 +17,6 @@ class SimControllerModel : public SimModel {
 
   // Each part is used under the model's lock.
   std::mutex mutex;
+  SimControllerLive live;
+  SimControllerParams params;
 };

@@ -1,0 +1,47 @@
+#include "QuietUpdates.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+
+bool SetTextIfChanged(QLabel* label, const QString& text) {
+  if (label == nullptr || label->text() == text) return false;
+  label->setText(text);
+  return true;
+}
+
+bool SetToolTipIfChanged(QWidget* widget, const QString& tip) {
+  if (widget == nullptr || widget->toolTip() == tip) return false;
+  widget->setToolTip(tip);
+  return true;
+}
+
+namespace {
+
+class TabLayoutFilter : public QObject {
+ public:
+  explicit TabLayoutFilter(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != tabs_ || event->type() != QEvent::LayoutRequest) return false;
+    const Hints now{tabs_->tabBar()->sizeHint(), tabs_->sizeHint(), tabs_->minimumSizeHint()};
+    if (now == last_) return true;  // nothing of the tab widget's own layout changed
+    last_ = now;
+    return false;
+  }
+
+ private:
+  struct Hints {
+    QSize bar;
+    QSize size;
+    QSize minimum;
+    bool operator==(const Hints&) const = default;
+  };
+  QTabWidget* tabs_;
+  Hints last_;
+};
+
+}  // namespace
+
+void KeepTabFrameStill(QTabWidget* tabs) { tabs->installEventFilter(new TabLayoutFilter(tabs)); }

@@ -1,0 +1,16 @@
+#pragma once
+// Keeping a window that shows live readings cheap to repaint: a control is touched only
+// when what it shows changes, and a changed text repaints its own label, not the page.
+class QLabel;
+class QString;
+class QTabWidget;
+class QWidget;
+
+// Each sets the value only when it differs from the one shown; true when it did.
+bool SetTextIfChanged(QLabel* label, const QString& text);
+bool SetToolTipIfChanged(QWidget* widget, const QString& tip);
+
+// A tab widget repaints its whole frame and page on every layout request from a page,
+// which a label sends each time its text changes. After this, such a request reaches the
+// tab widget only when its own layout can change (its tab bar or its size hints).
+void KeepTabFrameStill(QTabWidget* tabs);

@@ -1,0 +1,46 @@
+#pragma once
+// The picture area of a Status page: the image that shows either the power-factor dial
+// or the phasor diagram, the scale labels around the dial and the phase labels that
+// follow the vectors. Both programs show it the same way.
+#include <QImage>
+#include <optional>
+
+#include "DialPainting.h"
+
+class QLabel;
+class QWidget;
+
+class DialArea {
+ public:
+  // Builds the area on `parent`: an image of `width` x `height` with a margin for the
+  // scale labels around it. Returns the area's widget.
+  QWidget* Build(QWidget* parent, int width, int height);
+
+  // The dial: scale labels shown, phase labels hidden. A `desired` power factor adds the
+  // short needle of the controller's setting.
+  void ShowPowerFactorDial(double power_factor, unsigned quadrant, std::optional<double> desired = std::nullopt);
+  // The phasor diagram of `in.phases` phases: their labels shown (the others hidden), the
+  // scale labels hidden; each label follows its vector, and one without a vector stays.
+  PhasorPlan ShowPhasorDiagram(const PhasorInput& in);
+
+  QWidget* dial_area = nullptr;
+  QLabel* IMG_quad = nullptr;
+  QImage quad_image;
+  QLabel* LAB_zerouno1 = nullptr;
+  QLabel* LAB_zerouno2 = nullptr;
+  QLabel* LAB_zerouno3 = nullptr;
+  QLabel* LAB_zerouno4 = nullptr;
+  QLabel* LAB_capind1 = nullptr;
+  QLabel* LAB_capind2 = nullptr;
+  QLabel* LAB_capind3 = nullptr;
+  QLabel* LAB_capind4 = nullptr;
+  QLabel* LAB_vR = nullptr;
+  QLabel* LAB_vS = nullptr;
+  QLabel* LAB_vT = nullptr;
+  QLabel* LAB_iR = nullptr;
+  QLabel* LAB_iS = nullptr;
+  QLabel* LAB_iT = nullptr;
+
+ private:
+  void ShowScaleLabels(bool visible);
+};

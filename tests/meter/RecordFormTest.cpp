@@ -1,0 +1,381 @@
+// The Record page's recording against the simulated meter, and the folder dialog.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+
+#include "DateFormat.h"
+#include "FormFixture.h"
+#include "Savedir.h"
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QList<QByteArray> Lines(const QByteArray& bytes) {
+  QList<QByteArray> lines = bytes.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+class RecordForm : public SimFormFixture {
+ protected:
+  QTemporaryDir out;
+  QDateTime now{QDate(2026, 3, 9), QTime(10, 0, 0)};
+  int clock_reads = 0;
+
+  void SetUp() override {
+    SimFormFixture::SetUp();
+    SetShortDateFormat(QString());
+    form->record_clock = [this] {
+      ++clock_reads;
+      return now;
+    };
+    form->TXT_destfolder->setText(out.path());
+    for (QCheckBox* b : form->harmonic_boxes) b->setChecked(false);
+  }
+  void TearDown() override {
+    SimFormFixture::TearDown();
+    SetShortDateFormat(QString());  // the program-wide format does not outlive the test
+  }
+
+  QString Day(const char* date = "2026-03-09") const {
+    return out.filePath(QStringLiteral("REraza_%1.csv").arg(QLatin1String(date)));
+  }
+  // One tick as the timer runs it, then the clock moves on.
+  void Tick(int seconds = 3) {
+    form->TIM_recordTimer();
+    now = now.addSecs(seconds);
+  }
+  std::vector<std::vector<uint8_t>> Requests() const {
+    std::vector<std::vector<uint8_t>> r;
+    for (const SimFrame& f : sim->Frames())
+      if (!f.payload.empty() && (f.payload[0] == 10 || f.payload[0] == 235)) r.push_back(f.payload);
+    return r;
+  }
+};
+
+TEST_F(RecordForm, TicksAskTheMeterAndAppendToTheDayFile) {
+  form->CHK_onlytotals->setChecked(false);
+  form->CHK_arm_V->setChecked(true);
+  form->CHK_arm07->setChecked(true);
+  form->BOT_okrec->click();
+  EXPECT_EQ(form->TIM_record->interval(), 555);
+  Tick();
+  EXPECT_EQ(form->TIM_record->interval(), 60000);  // the text's 60 s, from the first tick on
+  sim->ClearFrames();
+  Tick();
+  EXPECT_EQ(clock_reads, 2);  // one reading per tick names the file and stamps the row
+
+  EXPECT_EQ(Requests(), (std::vector<std::vector<uint8_t>>{
+                            {10, 2}, {235, 2, 0, 0, 0}, {235, 2, 0, 0, 1}, {235, 2, 0, 0, 2}}));
+  EXPECT_EQ(form->exchange.phase_channel.load(), 2);
+
+  const QList<QByteArray> lines = Lines(ReadFile(Day()));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0] + ';', form->RecordHeader());
+  EXPECT_TRUE(lines[0].endsWith(";Harm.07 Volts;Harm.07 Volts L1;Harm.07 Volts L2;Harm.07 Volts L3;"
+                                "Harm.07 Ampere;Harm.07 Ampere L1;Harm.07 Ampere L2;Harm.07 Ampere L3"));
+  EXPECT_TRUE(lines[1].startsWith("10:00:00;"));
+  EXPECT_TRUE(lines[2].startsWith("10:00:03;"));
+  const QList<QByteArray> fields = lines[2].split(';');
+  EXPECT_EQ(fields.size(), lines[0].count(';') + 1);
+  const QList<QByteArray> titles = lines[0].split(';');
+  for (int i = 0; i < fields.size(); ++i) {
+    // No alarm is an empty text; every measurement came.
+    if (titles[i] != "Alarms") {
+      EXPECT_FALSE(fields[i].isEmpty()) << titles[i].toStdString();
+    }
+  }
+  // The program's dates read year-month-day from now on.
+  EXPECT_EQ(ShortDateText(QDate(2015, 4, 4)), "2015-04-04");
+}
+
+TEST_F(RecordForm, SinglePhaseMeterWithSilentHarmonics) {
+  model->SetOption("single_phase", "1");
+  sim->SetHandler(235, [](uint8_t, const std::vector<uint8_t>&) { return std::nullopt; });
+  form->CHK_onlytotals->setChecked(false);
+  form->CHK_rec01->setChecked(true);
+  form->CHK_arm03->setChecked(true);
+  form->BOT_okrec->click();
+  Tick();
+  EXPECT_EQ(Requests(), (std::vector<std::vector<uint8_t>>{{10, 2}, {235, 2, 0, 0, 0}}));
+  EXPECT_EQ(form->exchange.phase_channel.load(), 0);
+  const QList<QByteArray> lines = Lines(ReadFile(Day()));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_FALSE(lines[0].contains("L1")) << lines[0].toStdString();
+  EXPECT_FALSE(lines[0].contains("V L-L"));
+  EXPECT_TRUE(lines[0].endsWith(";Harm.03 Ampere"));
+  EXPECT_TRUE(lines[1].endsWith(";")) << "the harmonic the meter did not send is an empty field";
+  EXPECT_FALSE(lines[1].split(';')[1].isEmpty());
+}
+
+TEST_F(RecordForm, MidnightStartsTheNextDayFile) {
+  form->BOT_okrec->click();
+  now = QDateTime(QDate(2026, 3, 9), QTime(23, 59, 58));
+  Tick();
+  Tick();
+  EXPECT_EQ(Lines(ReadFile(Day())).size(), 2);
+  const QList<QByteArray> next = Lines(ReadFile(Day("2026-03-10")));
+  ASSERT_EQ(next.size(), 2);
+  EXPECT_TRUE(next[1].startsWith("00:00:01;"));
+}
+
+TEST_F(RecordForm, ChangedColumnsMoveTheDayFileAsideAtStart) {
+  form->BOT_okrec->click();
+  Tick();
+  form->BOT_cancelrec->click();
+  form->BOT_okrec->click();  // same columns: same file
+  Tick();
+  form->BOT_cancelrec->click();
+  form->OPT_sep_tab->setChecked(true);
+  form->BOT_okrec->click();
+  Tick();
+  EXPECT_EQ(Lines(ReadFile(out.filePath("REraza_2026-03-09_0000.csv"))).size(), 3);
+  const QList<QByteArray> lines = Lines(ReadFile(Day()));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("Time\tV L-N\t"));
+}
+
+TEST_F(RecordForm, MissingFolderStopsAfterTheRequests) {
+  for (const QString& folder : {QString(), out.filePath("gone")}) {
+    SCOPED_TRACE(folder.toStdString());
+    dialogs.calls.clear();
+    sim->ClearFrames();
+    form->TXT_destfolder->setText(folder);
+    form->BOT_okrec->click();
+    Tick();
+    EXPECT_FALSE(Requests().empty());
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.Messages()[0].caption, "Record");
+    EXPECT_EQ(dialogs.Messages()[0].text, "The destination folder is invalid. Recording stopped.");
+    EXPECT_FALSE(form->TIM_record->isActive());
+    EXPECT_TRUE(form->BOT_cancelrec->isChecked());
+    EXPECT_FALSE(form->BOT_okrec->isChecked());
+    for (QWidget* w : form->RecordSetupControls()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  }
+}
+
+TEST_F(RecordForm, UnwritableFolderShowsOneBoxAndGoesOn) {
+  // /proc takes no new file, whoever runs the test.
+  form->TXT_destfolder->setText(QStringLiteral("/proc"));
+  form->BOT_okrec->click();
+  Tick();
+  Tick();
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_EQ(dialogs.Messages()[0].caption, "Record");
+  EXPECT_TRUE(dialogs.Messages()[0].text.contains("/proc/REraza_2026-03-09.csv"));
+  EXPECT_TRUE(form->TIM_record->isActive());
+  EXPECT_TRUE(form->BOT_okrec->isChecked());
+}
+
+TEST_F(RecordForm, StartClampsTheIntervalAndLocksTheSetUp) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    int first_interval_ms;
+  } cases[] = {
+      {"2", "3", 3000}, {"-5", "86400", 86400000}, {"90000", "86400", 86400000},
+      {"abc", "abc", 60000}, {"3", "3", 3000}, {"86400", "86400", 86400000},
+  };
+  EXPECT_EQ(form->RecordSetupControls().size(), 43u);
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.typed);
+    form->record_interval = 77;
+    form->TXT_timerecord->setText(QString::fromLatin1(t.typed));
+    form->BOT_okrec->click();
+    EXPECT_EQ(form->TXT_timerecord->text(), t.shown);
+    EXPECT_EQ(form->record_interval, QString::fromLatin1(t.shown).toInt() ? QString::fromLatin1(t.shown).toInt() : 77);
+    EXPECT_TRUE(form->TIM_record->isActive());
+    EXPECT_EQ(form->TIM_record->interval(), 555);
+    EXPECT_TRUE(form->BOT_okrec->isChecked());
+    EXPECT_FALSE(form->BOT_cancelrec->isChecked());
+    for (QWidget* w : form->RecordSetupControls()) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    form->TIM_recordTimer();
+    EXPECT_EQ(form->TIM_record->interval(), t.first_interval_ms);
+    form->BOT_cancelrec->click();
+    EXPECT_FALSE(form->TIM_record->isActive());
+    for (QWidget* w : form->RecordSetupControls()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  }
+  // Typing shows no box, whatever the text.
+  form->TXT_timerecord->setText(QString());
+  EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// Thirty seconds at 3 s with the real timer and clock, voltage and current harmonics
+// ticked: a header and ten rows of plausible values. Pictures of the page while it
+// records and of the folder dialog go where RECORD_SCREENSHOT_DIR points.
+TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
+  form->record_clock = nullptr;
+  form->CHK_onlytotals->setChecked(false);
+  form->CHK_arm_V->setChecked(true);
+  form->CHK_arm_I->setChecked(true);
+  for (QCheckBox* b : {form->CHK_arm01, form->CHK_arm03, form->CHK_arm05, form->CHK_arm07}) b->setChecked(true);
+  form->TXT_timerecord->setText(QStringLiteral("3"));
+  form->resize(1100, 760);
+  form->show();
+  SetPage(PAGE_RECORD);
+  const QDate first_day = QDate::currentDate();
+  QElapsedTimer clock;
+  clock.start();
+  form->BOT_okrec->click();
+  const QString path = RecordFilePath(out.path(), RecordFileName(first_day));
+  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 11 || QDate::currentDate() != first_day; }, 45000));
+  const qint64 elapsed = clock.elapsed();
+  if (QDate::currentDate() != first_day) GTEST_SKIP() << "midnight passed during the run";
+
+  const QString dir = qEnvironmentVariableIsSet("RECORD_SCREENSHOT_DIR") ? qEnvironmentVariable("RECORD_SCREENSHOT_DIR")
+                                                                         : out.filePath("shots");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(form->grab().save(dir + "/record.png"));
+  form->BOT_cancelrec->click();
+
+  // First row about 0.555 s after START, then one every 3 s.
+  EXPECT_GE(elapsed, 27000);
+  const QList<QByteArray> lines = Lines(ReadFile(path));
+  ASSERT_EQ(lines.size(), 11);
+  const QList<QByteArray> titles = lines[0].split(';');
+  EXPECT_EQ(titles.size(), 1 + 11 * 4 + 3 + 2 * 4 * 4);  // time, groups with their phases, Hz, temperature, alarms, harmonics
+  QTime previous;
+  for (int r = 1; r < lines.size(); ++r) {
+    SCOPED_TRACE(r);
+    const QList<QByteArray> fields = lines[r].split(';');
+    ASSERT_EQ(fields.size(), titles.size());
+    const QTime t = QTime::fromString(QString::fromLatin1(fields[0]), QStringLiteral("HH:mm:ss"));
+    ASSERT_TRUE(t.isValid());
+    if (previous.isValid()) {
+      EXPECT_NEAR(previous.secsTo(t), 3, 1);
+    }
+    previous = t;
+    for (int c = 1; c < fields.size(); ++c) {
+      const QByteArray& title = titles[c];
+      if (title == "Alarms") continue;
+      bool ok = false;
+      const double v = fields[c].toDouble(&ok);
+      ASSERT_TRUE(ok) << title.toStdString() << " = " << fields[c].toStdString();
+      // Plausible ranges of the simulated three-phase meter.
+      double low = -1e9, high = 1e9;
+      if (title.startsWith("V L") && title.endsWith("-N")) low = 200, high = 260;
+      if (title == "V L-L" || title.startsWith("V L1-L") || title.startsWith("V L2-L") || title.startsWith("V L3-L"))
+        low = 350, high = 450;
+      if (title == "Hz") low = 49, high = 51;
+      if (title.startsWith("P.F.")) low = -1, high = 1;
+      if (title.startsWith("Harm.")) low = 0;
+      EXPECT_GE(v, low) << title.toStdString();
+      EXPECT_LE(v, high) << title.toStdString();
+    }
+  }
+
+  // The folder dialog as the "..." button shows it.
+  TDLG_savedir folders(form->record_folder, form.get());
+  for (const char* sub : {"site A", "site B", "spare"}) QDir(out.path()).mkdir(QString::fromLatin1(sub));
+  folders.OpenFolder(out.path());
+  folders.show();
+  PumpFor(50);
+  EXPECT_TRUE(folders.grab().save(dir + "/savedir.png"));
+  std::printf("%s\n%s\n", lines[0].constData(), lines[1].constData());
+}
+
+}  // namespace
+
+// ---- the folder dialog ----
+
+class FolderDialog : public ::testing::Test {
+ protected:
+  QTemporaryDir root;
+  QString saved_cwd = QDir::currentPath();
+  QString record_folder = QStringLiteral("/before");
+  std::unique_ptr<TDLG_savedir> dlg;
+
+  void SetUp() override {
+    QDir(root.path()).mkpath("alpha/inner");
+    QDir(root.path()).mkpath("beta");
+    QDir::setCurrent(root.path());
+    dlg = std::make_unique<TDLG_savedir>(record_folder);
+    QDir::setCurrent(saved_cwd);
+  }
+  QString Root() const { return QDir(root.path()).canonicalPath(); }
+  void Highlight(const QString& name) {
+    const QList<QListWidgetItem*> items = dlg->DIR_lista->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name.toStdString();
+    dlg->DIR_lista->setCurrentItem(items[0]);
+  }
+  void Enter(const QString& name) {
+    Highlight(name);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg->DIR_lista, &press);
+  }
+  void DoubleClick(const QString& name) {
+    Highlight(name);
+    emit dlg->DIR_lista->itemDoubleClicked(dlg->DIR_lista->currentItem());
+  }
+};
+
+TEST_F(FolderDialog, OkTakesTheOpenedFolderNotTheHighlightedOne) {
+  EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(dlg->windowTitle(), "Select folder");
+  EXPECT_EQ(QDir(dlg->OpenedFolder()).canonicalPath(), Root());  // the working directory at creation
+  EXPECT_EQ(dlg->DIR_lista->count(), 3);                         // "..", alpha, beta
+
+  Highlight("beta");
+  dlg->BOT_okClick();
+  EXPECT_EQ(QDir(record_folder).canonicalPath(), Root());
+
+  DoubleClick("alpha");
+  Enter("inner");
+  EXPECT_EQ(dlg->LAB_folder->text(), QDir::toNativeSeparators(dlg->OpenedFolder()));
+  dlg->BOT_okClick();
+  EXPECT_EQ(QDir(record_folder).canonicalPath(), Root() + "/alpha/inner");
+
+  Enter("..");
+  Enter("..");
+  Enter("beta");
+  dlg->BOT_okClick();
+  EXPECT_EQ(QDir(record_folder).canonicalPath(), Root() + "/beta");
+}
+
+TEST_F(FolderDialog, CancelAndCloseChangeNothingAndThePlaceIsKept) {
+  DoubleClick("alpha");
+  dlg->BOT_cancelClick();
+  EXPECT_EQ(record_folder, "/before");
+  dlg->show();
+  dlg->close();
+  EXPECT_EQ(record_folder, "/before");
+  EXPECT_EQ(QDir(dlg->OpenedFolder()).canonicalPath(), Root() + "/alpha");
+}
+
+TEST_F(FolderDialog, TheButtonOpensItAndShowsTheChoice) {
+  FormFixture files;
+  files.WriteSettings();
+  auto form = files.Make();
+  TDLG_savedir folders(form->record_folder, form.get());
+  form->DLG_savedir = &folders;
+  folders.OpenFolder(root.filePath("beta"));
+
+  form->TXT_destfolder->setText(QStringLiteral("/typed/by/hand"));
+  EXPECT_EQ(form->record_folder, "/typed/by/hand");
+  QTimer::singleShot(0, &folders, [&] { folders.BOT_cancelClick(); });
+  form->BOT_destfolder->click();
+  EXPECT_EQ(form->TXT_destfolder->text(), "/typed/by/hand");
+  EXPECT_EQ(QDir(folders.OpenedFolder()).canonicalPath(), Root() + "/beta");  // not moved to the typed folder
+
+  QTimer::singleShot(0, &folders, [&] { folders.BOT_okClick(); });
+  form->BOT_destfolder->click();
+  EXPECT_EQ(QDir(form->TXT_destfolder->text()).canonicalPath(), Root() + "/beta");
+  EXPECT_EQ(form->record_folder, form->TXT_destfolder->text());
+  form->close();
+}
