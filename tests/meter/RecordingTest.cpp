@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <clocale>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -298,3 +300,33 @@ TEST_F(RecordFiles, UnwritableFolderFailsEverySample) {
 }
 
 }  // namespace
+
+// One sample's work besides the exchanges, with all 208 columns: header, row, header
+// check and append. The bound is ten times the aim, for loaded machines.
+TEST(RecordCost, OneSampleWithEveryColumn) {
+  QTemporaryDir dir;
+  RecordChoice c;
+  c.groups.fill(true);
+  c.orders.fill(true);
+  c.harmonics_v = c.harmonics_i = true;
+  c.only_totals = false;
+  const srecdata sample = FullSample();
+  RecordFileState state;
+  constexpr int SAMPLES = 200;
+  QElapsedTimer total;
+  total.start();
+  qint64 append_ns = 0;
+  for (int i = 0; i < SAMPLES; ++i) {
+    state.header_check_pending = (i % 50 == 0);  // a START now and then: the header is read back
+    const QByteArray header = RecordHeaderLine(c);
+    const QByteArray row = RecordRowLine(c, sample, QTime(10, 0).addSecs(i));
+    QElapsedTimer append;
+    append.start();
+    ASSERT_EQ(WriteRecordSample(dir.path(), QDate(2026, 3, 9), header, row, state).outcome, RecordOutcome::Written);
+    append_ns += append.nsecsElapsed();
+  }
+  const double per_sample_ms = total.nsecsElapsed() / 1e6 / SAMPLES;
+  std::printf("one sample: %.3f ms, of which the file work %.3f ms (%d samples)\n", per_sample_ms,
+              append_ns / 1e6 / SAMPLES, SAMPLES);
+  EXPECT_LT(per_sample_ms, 50.0);
+}
