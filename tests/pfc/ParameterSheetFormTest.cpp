@@ -70,7 +70,8 @@ TEST(ControllerSheet, RowsFollowTheControllersShapeAndLanguage) {
     DrawParameterSheet(canvas, form->ControllerSheetContent(), "Cliente", "PFC 12");
 
     for (const Call& c : canvas.calls) {
-      if (c.kind == Call::Kind::Text) ASSERT_EQ(c.points, r.points) << c.text.toStdString();
+      if (c.kind != Call::Kind::Text) continue;
+      ASSERT_EQ(c.points, r.points) << c.text.toStdString();
     }
 
     // The step table: its unit follows the width of the last step's label in this language.
