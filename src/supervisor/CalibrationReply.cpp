@@ -35,7 +35,13 @@ const CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT] =
     {"LAB_timinibsave", "timerinibsavemax", 33, CT::U8},
 };
 
+const CalibrationField* const CONTROLLER_CALIBRATION_FIELDS = METER_CALIBRATION_FIELDS;
+
 namespace {
+// Frame byte of step 1's power on L1; each phase has a column of 12 i32 values.
+constexpr size_t STEP_POWER_POS = 129;
+constexpr size_t STEP_POWER_PHASE_STRIDE = 4 * STEP_POWER_ROWS;
+
 size_t FieldSize(CalibrationType type) {
   switch (type) {
     case CT::U8: return 1;
@@ -74,4 +80,18 @@ std::optional<std::vector<CalibrationText>> DecodeCalibration(const uint8_t* rx,
   texts.reserve(count);
   for (size_t i = 0; i < count; ++i) texts.push_back({fields[i].label, FormatCalibrationField(rx + fields[i].pos, fields[i].type)});
   return texts;
+}
+
+std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, size_t rx_count) {
+  if (rx == nullptr || SignalPayloadEnd(rx_count) < STEP_POWER_POS + 3 * STEP_POWER_PHASE_STRIDE) return std::nullopt;
+  std::vector<StepPowerRow> rows(STEP_POWER_ROWS);
+  for (size_t k = 0; k < STEP_POWER_ROWS; ++k) {
+    rows[k].step = QString::asprintf("%u", static_cast<unsigned>(k + 1));
+    for (size_t phase = 0; phase < 3; ++phase) {
+      const uint8_t* p = rx + STEP_POWER_POS + phase * STEP_POWER_PHASE_STRIDE + 4 * k;
+      const float kvar = static_cast<float>(static_cast<int32_t>(GetU32BE(p)) * 0.001);
+      rows[k].kvar[phase] = QString::asprintf("%.2f", static_cast<double>(kvar));
+    }
+  }
+  return rows;
 }

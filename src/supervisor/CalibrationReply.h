@@ -25,6 +25,10 @@ struct CalibrationField {
 // The meter's fields in the order the page is written.
 constexpr size_t METER_CALIBRATION_FIELD_COUNT = 27;
 extern const CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT];
+// The controller's page has the same fields without the three timers, which close the
+// meter's table.
+constexpr size_t CONTROLLER_CALIBRATION_FIELD_COUNT = METER_CALIBRATION_FIELD_COUNT - 3;
+extern const CalibrationField* const CONTROLLER_CALIBRATION_FIELDS;
 
 struct CalibrationText {
   const char* label;
@@ -37,3 +41,13 @@ QString FormatCalibrationField(const uint8_t* field, CalibrationType type);
 // for the last field (the page then keeps its values).
 std::optional<std::vector<CalibrationText>> DecodeCalibration(const uint8_t* rx, size_t rx_count,
                                                               const CalibrationField* fields, size_t count);
+
+// The controller's table of step powers: for each of its 12 steps the reactive power on
+// L1, L2 and L3 (i32 thousandths of a kvar), one row per step whatever its step count.
+constexpr size_t STEP_POWER_ROWS = 12;
+struct StepPowerRow {
+  QString step;      // "%u"
+  QString kvar[3];   // "%.2f", in single precision
+};
+// Nothing when the reply is too short for the whole table (the list keeps its rows).
+std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, size_t rx_count);

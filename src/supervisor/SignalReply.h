@@ -165,3 +165,25 @@ HarmonicReadout FormatHarmonicReadout(const std::vector<double>& bars, uint8_t o
 uint8_t OrderFromBarClick(int index);
 uint8_t OrderStepDown(uint8_t order);
 uint8_t OrderStepUp(uint8_t order);
+
+// ---- The controller's single-trace replies: voltage (210) and current (220) ----
+// One trace of signed 8-bit samples with its own scale and the Graph page's ratio and
+// offset labels; neither names a phase.
+
+// The voltage trace is drawn only while its factor stays below this.
+constexpr double VOLTAGE_TRACE_FACTOR_LIMIT = 10.0;
+
+struct SingleTracePlan {
+  // Byte 5 not 0: nothing changes (the labels and the trace keep what they show).
+  bool accepted = false;
+  QString ratio_text;
+  QString offset_text;
+  // The trace is emptied whenever the reply is accepted, and gets `values` when drawn.
+  bool drawn = false;
+  std::vector<double> values;
+};
+
+// Nothing when the reply is too short for its fixed fields; samples are taken only from
+// received bytes.
+std::optional<SingleTracePlan> PlanVoltageWave(const uint8_t* rx, size_t rx_count);
+std::optional<SingleTracePlan> PlanCurrentWave(const uint8_t* rx, size_t rx_count);

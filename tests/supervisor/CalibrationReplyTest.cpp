@@ -85,3 +85,41 @@ TEST(Calibration, SimulatedMeterReply) {
   EXPECT_EQ(m["LAB_IefffondR"], "5.000000");
   EXPECT_EQ(m["LAB_campioni"], "128");
 }
+
+TEST(Calibration, ControllerFieldsAndStepPowers) {
+  // The controller's page: the meter's fields without its three timers.
+  ASSERT_EQ(CONTROLLER_CALIBRATION_FIELD_COUNT, 24u);
+  EXPECT_STREQ(CONTROLLER_CALIBRATION_FIELDS[CONTROLLER_CALIBRATION_FIELD_COUNT - 1].label, "LAB_IefffondT");
+  for (size_t i = 0; i < CONTROLLER_CALIBRATION_FIELD_COUNT; ++i)
+    EXPECT_EQ(std::string(CONTROLLER_CALIBRATION_FIELDS[i].label).find("LAB_tim"), std::string::npos);
+
+  // Step k on L1, L2, L3 at frame bytes 129, 177 and 225 + 4(k-1): signed thousandths.
+  std::vector<uint8_t> p(273 - 3, 0);
+  p[0] = 200;
+  auto put = [&](size_t frame_pos, int32_t v) { PutU32BE(&p[frame_pos - 3], static_cast<uint32_t>(v)); };
+  put(129, -1500);
+  put(177, 12500);
+  put(225 + 4 * 11, 1234);                 // step 12 on L3
+  put(129 + 4 * 6, 2147483647);            // step 7 on L1, single precision
+  put(177 + 4 * 5, -2147483647 - 1);       // step 6 on L2
+  const std::vector<uint8_t> frame = BuildReplyFrame(1, p);
+  const auto rows = DecodeStepPowers(frame.data(), frame.size());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 12u);
+  EXPECT_EQ((*rows)[0].step, "1");
+  EXPECT_EQ((*rows)[0].kvar[0], "-1.50");
+  EXPECT_EQ((*rows)[0].kvar[1], "12.50");
+  EXPECT_EQ((*rows)[0].kvar[2], "0.00");
+  EXPECT_EQ((*rows)[11].step, "12");
+  EXPECT_EQ((*rows)[11].kvar[2], "1.23");
+  EXPECT_EQ((*rows)[6].kvar[0], "2147483.75");
+  EXPECT_EQ((*rows)[5].kvar[1], "-2147483.75");
+  EXPECT_TRUE(DecodeCalibration(frame.data(), frame.size(), CONTROLLER_CALIBRATION_FIELDS,
+                                CONTROLLER_CALIBRATION_FIELD_COUNT));
+
+  // One byte short of step 12 on L3: the table is not decoded, the labels still are.
+  p.pop_back();
+  const std::vector<uint8_t> cut = BuildReplyFrame(1, p);
+  EXPECT_FALSE(DecodeStepPowers(cut.data(), cut.size()));
+  EXPECT_TRUE(DecodeCalibration(cut.data(), cut.size(), CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT));
+}
