@@ -27,6 +27,10 @@ class SimControllerLive {
   // The reply payload (frame bytes 3..335) for `address` at simulated time `seconds`.
   std::vector<uint8_t> Payload(uint8_t address, double seconds) const;
 
+  // Nominal reactive power of step k (1..12) on phase p (0..2), kvar: a single-phase step
+  // on its phase only, a three-phase step a third on each.
+  static double StepPhaseKvar(int step, int phase);
+
   bool AutoMode() const { return auto_mode_; }
   int8_t DesiredCode() const { return desired_code_; }
 
