@@ -12,22 +12,12 @@ namespace {
 ParameterFileSetup MeterFileSetup(TFRM_multimeter& form) {
   std::vector<QWidget*> editors = {form.TXT_version, form.TXT_checksum};
   for (QWidget* w : form.ParameterEditors()) editors.push_back(w);
-  const auto& t = form.ui_texts;
-  return ParameterFileSetup{form.dialogs,
-                            form.edit_marks,
-                            MeterFileLines(),
-                            std::move(editors),
-                            QString::fromLatin1(METER_FILE_EXTENSION),
-                            QString::fromLatin1(TFRM_multimeter::DLG_SAVE_DEFAULT_NAME),
-                            QString::fromLatin1(TFRM_multimeter::DLG_PARAMETER_FILTER),
-                            QString::fromLatin1(TFRM_multimeter::DLG_SAVE_TITLE),
-                            QString::fromLatin1(TFRM_multimeter::DLG_OPEN_TITLE),
-                            t[79],
-                            t[83],
-                            t[84],
-                            t[85],
-                            t[86],
-                            t[87]};
+  ParameterFileSetup setup =
+      form.FileSetup(form.edit_marks, METER_FILE_EXTENSION, TFRM_multimeter::DLG_SAVE_DEFAULT_NAME,
+                     TFRM_multimeter::DLG_PARAMETER_FILTER, TFRM_multimeter::DLG_SAVE_TITLE, TFRM_multimeter::DLG_OPEN_TITLE);
+  setup.lines = MeterFileLines();
+  setup.editors = std::move(editors);
+  return setup;
 }
 
 std::vector<Preset> MeterPresets(size_t first, size_t count) {

@@ -27,13 +27,7 @@ void TFRM_multimeter::ConnectParameterEditors() {
       combo->setInsertPolicy(QComboBox::NoInsert);
     edit_marks.Register(w);
   }
-  write_engine.SetPollTimer(Timer1);
-  write_engine.SetHooks({[this] { ShowReply(); },
-                         [this] { ClearDeviceData(); },
-                         [this](int entry) {
-                           return entry >= 0 && static_cast<size_t>(entry) < ui_texts.size() ? ui_texts[entry] : QString();
-                         },
-                         [this] { return CHK_stopsererr->isChecked(); }});
+  ConnectWriteEngine(write_engine);
   connect(BOT_senddevice, &QPushButton::clicked, this, &TFRM_multimeter::BOT_senddeviceClick);
   connect(BOT_senddeviceall, &QPushButton::clicked, this, &TFRM_multimeter::BOT_senddeviceallClick);
   connect(BOT_readpar, &QPushButton::clicked, this, &TFRM_multimeter::BOT_readparClick);

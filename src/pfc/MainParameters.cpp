@@ -28,13 +28,11 @@ std::vector<QWidget*> TFRM_powfactcont::SettingEditors() const {
 }
 
 void TFRM_powfactcont::ConnectParameterHandlers() {
-  write_engine.SetPollTimer(Timer1);
-  write_engine.SetHooks({[this] { ShowReply(); },
-                         [this] { ClearDeviceData(); },
-                         [this](int entry) {
-                           return entry >= 0 && static_cast<size_t>(entry) < ui_texts.size() ? ui_texts[entry] : QString();
-                         },
-                         [this] { return CHK_stopsererr->isChecked(); }});
+  for (QWidget* w : SettingEditors()) {
+    // Enter in a typed list would otherwise add the typed value to the list for good.
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
+  }
+  ConnectWriteEngine(write_engine);
   connect(BOT_senddevice, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_senddeviceClick);
   connect(BOT_senddeviceall, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_senddeviceallClick);
   connect(BOT_readpar, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_readparClick);
@@ -66,9 +64,7 @@ void TFRM_powfactcont::ShowParameters() {
   w.LAB_allcosfimin = LAB_allcosfimin;
   w.TXT_version = TXT_version;
   w.TXT_checksum = TXT_checksum;
-  ShowParameterPages(*p, w, edit_marks, [this](int entry) {
-    return entry >= 0 && static_cast<size_t>(entry) < ui_texts.size() ? ui_texts[entry] : QString();
-  });
+  ShowParameterPages(*p, w, edit_marks, [this](int entry) { return UiText(entry); });
 }
 
 // ---- sending ----
@@ -132,23 +128,10 @@ void TFRM_powfactcont::BOT_defaultallClick() {
 
 namespace {
 
-ParameterFileSetup FileSetup(TFRM_powfactcont& form, const std::vector<ControllerFileLine>& lines) {
-  const auto& t = form.ui_texts;
-  ParameterFileSetup setup{form.dialogs,
-                           form.edit_marks,
-                           {},
-                           {},
-                           QString::fromLatin1(CONTROLLER_FILE_EXTENSION),
-                           QString::fromLatin1(TFRM_powfactcont::DLG_SAVE_DEFAULT_NAME),
-                           QString::fromLatin1(TFRM_powfactcont::DLG_PARAMETER_FILTER),
-                           QString::fromLatin1(TFRM_powfactcont::DLG_SAVE_TITLE),
-                           QString::fromLatin1(TFRM_powfactcont::DLG_OPEN_TITLE),
-                           t[79],
-                           t[83],
-                           t[84],
-                           t[85],
-                           t[86],
-                           t[87]};
+ParameterFileSetup ControllerFileSetup(TFRM_powfactcont& form, const std::vector<ControllerFileLine>& lines) {
+  ParameterFileSetup setup = form.FileSetup(form.edit_marks, CONTROLLER_FILE_EXTENSION, TFRM_powfactcont::DLG_SAVE_DEFAULT_NAME,
+                                            TFRM_powfactcont::DLG_PARAMETER_FILTER, TFRM_powfactcont::DLG_SAVE_TITLE,
+                                            TFRM_powfactcont::DLG_OPEN_TITLE);
   ControllerFileWidgets widgets;
   widgets.editors = form.SettingEditors();
   widgets.version = form.TXT_version;
@@ -170,12 +153,12 @@ void TFRM_powfactcont::BOT_loadsendClick() {
 }
 
 void TFRM_powfactcont::SaveParameterFile() {
-  ::SaveParameterFile(FileSetup(*this, SavedFileLines(kvar_mode, cos_phi_threshold_present, cos_phi_alarm_present)));
+  ::SaveParameterFile(ControllerFileSetup(*this, SavedFileLines(kvar_mode, cos_phi_threshold_present, cos_phi_alarm_present)));
 }
 
 void TFRM_powfactcont::LoadParameterFile(bool send) {
   // A file that could not be read sends nothing, not even earlier edits.
-  if (::LoadParameterFile(FileSetup(*this, LoadedFileLines(cos_phi_threshold_present, cos_phi_alarm_present))) !=
+  if (::LoadParameterFile(ControllerFileSetup(*this, LoadedFileLines(cos_phi_threshold_present, cos_phi_alarm_present))) !=
           LoadOutcome::Loaded ||
       !send)
     return;

@@ -1,6 +1,9 @@
 // Start-up steps, the settings store, service words, language and close of the shell.
 #include "SupervisorWindow.h"
 
+#include "ParameterFile.h"
+#include "WriteEngine.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -220,4 +223,33 @@ void SizeAndCentre(QWidget& window) {
     window.resize(window.size().boundedTo(area.size()));
     window.move(area.center() - window.rect().center());
   }
+}
+
+QString SupervisorWindow::UiText(int entry) const {
+  return entry >= 0 && static_cast<size_t>(entry) < ui_texts.size() ? ui_texts[entry] : QString();
+}
+
+void SupervisorWindow::ConnectWriteEngine(WriteEngine& engine) {
+  engine.SetPollTimer(Timer1);
+  engine.SetHooks({[this] { ShowReply(); }, [this] { ClearDeviceData(); }, [this](int entry) { return UiText(entry); },
+                   [this] { return CHK_stopsererr->isChecked(); }});
+}
+
+ParameterFileSetup SupervisorWindow::FileSetup(EditMarks& marks, const char* extension, const char* default_name,
+                                               const char* filter, const char* save_title, const char* open_title) {
+  return ParameterFileSetup{dialogs,
+                            marks,
+                            {},
+                            {},
+                            QString::fromLatin1(extension),
+                            QString::fromLatin1(default_name),
+                            QString::fromLatin1(filter),
+                            QString::fromLatin1(save_title),
+                            QString::fromLatin1(open_title),
+                            UiText(79),
+                            UiText(83),
+                            UiText(84),
+                            UiText(85),
+                            UiText(86),
+                            UiText(87)};
 }

@@ -43,6 +43,9 @@ class QValueAxis;
 class QVBoxLayout;
 class QWidget;
 class SerialErrorBoxes;
+class EditMarks;
+class WriteEngine;
+struct ParameterFileSetup;
 struct CalibrationField;
 
 // The service words: the first command-line argument opens the service views.
@@ -261,6 +264,15 @@ class SupervisorWindow : public QMainWindow {
   void ApplyServiceWords(const QString& word);
   // The language buttons: the choice is kept for the next start (a box says so).
   void ChooseLanguage(uint8_t chosen);
+
+  // The interface text of `entry`, empty outside the table.
+  QString UiText(int entry) const;
+  // The write engine of the program's setting pages on this window's poll timer, reply
+  // dispatch, ClearDeviceData, texts and "stop on serial error" box.
+  void ConnectWriteEngine(WriteEngine& engine);
+  // The parameter file's dialogs and messages (texts 79, 83 .. 87); the program adds its lines.
+  ParameterFileSetup FileSetup(EditMarks& marks, const char* extension, const char* default_name, const char* filter,
+                               const char* save_title, const char* open_title);
 
   // ---- poll cycle and scan ----
   void Timer1Timer();

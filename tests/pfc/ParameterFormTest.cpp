@@ -68,6 +68,13 @@ TEST_F(ParameterForm, ReplyShapesThePagesToTheController) {
 TEST_F(ParameterForm, EditedStepAndThresholdAreSentAndReadBack) {
   SetPage(PAGE_PARAMETERS);
   ASSERT_TRUE(PagesFilled());
+  // Enter keeps a typed value in the box without adding it to the list for good.
+  const int listed = form->COM_p05_[3]->count();
+  Type(form->COM_p05_[3], "47.25");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(form->COM_p05_[3]->lineEdit(), &enter);
+  EXPECT_EQ(form->COM_p05_[3]->count(), listed);
+  EXPECT_EQ(form->COM_p05_[3]->currentText(), "47.25");
   Type(form->COM_p05_[3], "5");
   Type(form->COM_a19, "0.95");
   PumpFor(300);  // the poll goes on and leaves the edits alone

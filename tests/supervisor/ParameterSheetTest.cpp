@@ -103,8 +103,11 @@ TEST_F(SheetTest, HeadAndBodyFollowThePageGeometry) {
   EXPECT_EQ(Find("5")->x2, m + v);
   EXPECT_EQ(RuleHeights(), (std::vector<int>{y0 + h + h / 2, customer_y + h + h, device_y + h + h,
                                              version_y + 2 * h + h / 2, body_y + h + h / 2}));
-  for (const Call& c : canvas.calls)
-    if (c.kind == Call::Kind::Line) EXPECT_EQ(std::pair(c.x1, c.x2), std::pair(m, W - m));
+  for (const Call& c : canvas.calls) {
+    if (c.kind == Call::Kind::Line) {
+      EXPECT_EQ(std::pair(c.x1, c.x2), std::pair(m, W - m));
+    }
+  }
 
   // Headings at their offsets; a check prints "0", a missing control nothing.
   EXPECT_EQ(Find("Enabled")->x1, m + 500);

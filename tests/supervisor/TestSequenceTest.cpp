@@ -129,7 +129,9 @@ TEST(TestSequence, AnyFailureStopsWithTheOpeningsBox) {
     EXPECT_EQ(w.sequence.delay(), 0);
     const std::optional<Payload> off = w.sequence.Stop();
     EXPECT_EQ(off.has_value(), r.output_may_be_on);
-    if (off) EXPECT_EQ(*off, (Payload{40, 0, 1, 1, 0, 0, 50}));
+    if (off) {
+      EXPECT_EQ(*off, (Payload{40, 0, 1, 1, 0, 0, 50}));
+    }
   }
 }
 
