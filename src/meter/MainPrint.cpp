@@ -22,21 +22,10 @@ constexpr int RELAY_AT = 2500, RELAY_END = 2600;
 void TFRM_multimeter::BOT_printClick() { PrintAllParameters(); }
 
 SheetContent TFRM_multimeter::MeterSheetContent() {
-  const auto& t = ui_texts;
-  SheetContent c;
+  SheetContent c = SheetHead(ui_texts, language, ShortDateText(QDate::currentDate()));
   c.points = 11;
-  c.caption = t[127];
-  c.title = t[131];
-  c.date = t[132] + ShortDateText(QDate::currentDate());
-  c.customer_prompt = t[133];
-  c.customer_label = t[128];
-  c.device_prompt = t[134];
-  c.device_label = t[129];
-  c.version_label = t[48];
   c.version = TXT_version;
   c.checksum = TXT_checksum;
-  c.print_failed = language == 0 ? QStringLiteral("Was not possible print parameters")
-                                 : QStringLiteral("No fue posible imprimir los parámetros");
   const std::vector<QWidget*> editors = ParameterEditors();
   c.body = [this, editors](const SheetPrinter& p) {
     const auto& t = ui_texts;

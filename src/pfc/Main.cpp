@@ -25,6 +25,10 @@ TFRM_powfactcont::TFRM_powfactcont(Dialogs& dialogs_, QStringList args_, QString
                     {220, nullptr}, {230, nullptr}, {235, nullptr}};
   // After the poll, also with the port closed: the desired power factor goes out.
   after_poll.push_back([this] { SendDesiredPowerFactor(); });
+  // Last in every tick: the test sequence's step, with the buttons that mirror the status bits.
+  after_poll.push_back([this] { TestSequenceTick(); });
+  before_link_change.push_back([this] { EndTestSequence(); });
+  on_close = [this] { EndTestSequence(); };
   shown_data.reset_state = [this] {
     cos_phi_threshold_present = 0;
     cos_phi_alarm_present = 0;
@@ -100,6 +104,8 @@ void TFRM_powfactcont::ConnectHandlers() {
   for (QWidget* w : ParameterEditors()) edit_marks.Register(w);
   for (QWidget* w : AlarmEditors()) edit_marks.Register(w);
   ConnectParameterHandlers();
+  ConnectStepHandlers();
+  connect(BOT_print, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_printClick);
 }
 
 void TFRM_powfactcont::FillComboLists() {

@@ -5,14 +5,18 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "DialArea.h"
 #include "EditMarks.h"
 #include "LiveReadings.h"
-#include "WriteEngine.h"
+#include "ParameterSheet.h"
+#include "StepCommands.h"
 #include "SupervisorWindow.h"
+#include "TestSequence.h"
+#include "WriteEngine.h"
 
 class QComboBox;
 class QFrame;
@@ -315,6 +319,35 @@ class TFRM_powfactcont : public SupervisorWindow {
   // The "CosfiDes" line of a loaded file; false when its value cannot be used.
   bool LoadDesiredCosPhi(const QByteArray& content);
 
+  // ---- manual steps, step counters, acquisition, kvar reading, test sequence (MainSteps.cpp) ----
+  void ConnectStepHandlers();
+  void BOT_senddevicemanClick();
+  // LAB_inserzionistep1Click .. LAB_inserzionistep12Click and LAB_tempostep1Click ..
+  // LAB_tempostep12Click, by step number.
+  void LAB_inserzionistepClick(int step);
+  void LAB_tempostepClick(int step);
+  void EditInsertionCounter(int step);
+  void EditOnTimeCounter(int step);
+  void BOT_autostepClick();
+  void BOT_autostepsClick();
+  void BOT_startseqClick();
+  void BOT_stopseqClick();
+  // Last step of every Timer1 tick.
+  void TestSequenceTick();
+  // Before the device or port changes, a scan, and at the end: the sequence never
+  // drives another controller and never leaves a step on.
+  void EndTestSequence();
+  // The walk goes as far as the controller's steps, and never beyond the twelfth.
+  TestSequenceDriver test_sequence{exchange, bus_waiter, dialogs,
+                                   [this] { return std::min<int>(step_count, STEP_COUNT); }};
+
+  // ---- printed sheet (MainPrint.cpp) ----
+  QLabel* LAB_oretotali = nullptr;  // hidden on the Status page; nothing fills it
+  void BOT_printClick();
+  void PrintAllParameters();
+  // What the sheet prints, as the pages show it now.
+  SheetContent ControllerSheetContent();
+
   // ---- start-up ----
   void FillComboLists();
   void FillTexts();
@@ -331,4 +364,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   void ConnectHandlers();
   // A control request (command 30), posted without waiting for its answer.
   void PostControl(uint8_t index, uint8_t value);
+  // One counter edit: the question, the input box, the write and its answer.
+  void EditCounter(int step, const capriven::StepCounter& counter, QLabel* label);
 };

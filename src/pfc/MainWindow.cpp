@@ -225,6 +225,9 @@ void TFRM_powfactcont::BuildStatusPage() {
   misc->addWidget(LAB_desctemp, 1, 0);
   misc->addWidget(Value(LAB_temp, QStringLiteral("LAB_temp"), 70), 1, 1);
   misc->addWidget(Gauge(BAR_temp, "BAR_temp"), 1, 2);
+  // The working hours: hidden, and nothing writes them; the printed sheet shows the line.
+  MAKE(LAB_oretotali, QLabel, QStringLiteral(" "), PAG_status);
+  LAB_oretotali->hide();
   misc->setColumnStretch(2, 1);
   right->addLayout(misc);
   right->addStretch(1);

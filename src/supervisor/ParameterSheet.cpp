@@ -78,6 +78,7 @@ void SheetPrinter::Lines(const std::vector<SheetLine>& lines) {
               height = PrintCheckRow(x, y, c.w, c.label, qobject_cast<const QAbstractButton*>(c.control));
               break;
             case SheetCell::Value::None: height = PrintRow(x, y, c.w, c.label, QString()); break;
+            case SheetCell::Value::Text: height = PrintRow(x, y, c.w, c.label, c.text); break;
           }
         }
         y += height;
@@ -85,6 +86,22 @@ void SheetPrinter::Lines(const std::vector<SheetLine>& lines) {
       }
     }
   }
+}
+
+SheetContent SheetHead(const std::vector<QString>& t, uint8_t language, const QString& date) {
+  const auto text = [&t](size_t entry) { return entry < t.size() ? t[entry] : QString(); };
+  SheetContent c;
+  c.caption = text(127);
+  c.title = text(131);
+  c.date = text(132) + date;
+  c.customer_prompt = text(133);
+  c.customer_label = text(128);
+  c.device_prompt = text(134);
+  c.device_label = text(129);
+  c.version_label = text(48);
+  c.print_failed = language == 0 ? QStringLiteral("Was not possible print parameters")
+                                 : QStringLiteral("No fue posible imprimir los parámetros");
+  return c;
 }
 
 void DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QString& customer, const QString& device) {

@@ -6,6 +6,7 @@
 // printer dots; the sheet is laid out at 600 dots per inch, where the alarm tables'
 // fixed offsets fit the page.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -33,12 +34,14 @@ struct SheetCell {
     OptionalControl,  // the control's text; empty without a control
     Check,            // "1" when the check box is ticked, "0" when not
     None,             // a label alone (a heading)
+    Text,             // `text`
   };
   int dx = 0;
   int w = 0;
   QString label;
   const QWidget* control = nullptr;
   Value value = Value::Control;
+  QString text{};
 };
 
 // A line of the body: cells drawn on one line, then y moves down by the height the last
@@ -95,6 +98,10 @@ struct SheetContent {
   // The body under the checksum's rule, laid out with the page's geometry.
   std::function<std::vector<SheetLine>(const SheetPrinter&)> body;
 };
+
+// The head's texts from a program's interface text table (the same entries in both
+// programs) with today's date written as `date`; the body is the program's own.
+SheetContent SheetHead(const std::vector<QString>& ui_texts, uint8_t language, const QString& date);
 
 // Draws the page: the head with the two answers, then the body.
 void DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QString& customer, const QString& device);

@@ -14,15 +14,6 @@
 
 namespace {
 
-// The frame's hourglass would also sit over a box's buttons, as if it were still busy.
-class ArrowOverBox {
- public:
-  ArrowOverBox() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-  ~ArrowOverBox() { QApplication::restoreOverrideCursor(); }
-  ArrowOverBox(const ArrowOverBox&) = delete;
-  ArrowOverBox& operator=(const ArrowOverBox&) = delete;
-};
-
 std::optional<int64_t> FieldValue(FieldSource source, const QWidget* editor) {
   switch (source) {
     case FieldSource::Integer:
@@ -106,7 +97,7 @@ void WriteEngine::BufferErrorBox() {
   const bool was_active = poll_timer_ && poll_timer_->isActive();
   if (poll_timer_) poll_timer_->stop();
   const uint8_t* rx = area_.rx_buffer;
-  ArrowOverBox arrow;
+  ArrowCursor arrow;  // the frame's hourglass is not for the box
   dialogs_.MessageBox(QStringLiteral("Errore buffer"),
                       QString::asprintf("Buffer: %d,%d,%d,%d,%d,%d,%d", rx[0], rx[1], rx[2], rx[3], rx[4], rx[5], rx[6]),
                       BOX_OK);
@@ -157,9 +148,19 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
 }
 
 int WriteEngine::ShowBox(int caption_entry, int text_entry, unsigned flags) {
+  return ShowBox(Text(caption_entry), Text(text_entry), flags);
+}
+
+int WriteEngine::ShowBox(const QString& caption, const QString& text, unsigned flags) {
   if (Stopping()) return ANSWER_CANCEL;
-  ArrowOverBox arrow;
-  return dialogs_.MessageBox(Text(caption_entry), Text(text_entry), flags);
+  ArrowCursor arrow;  // the frame's hourglass is not for the box
+  return dialogs_.MessageBox(caption, text, flags);
+}
+
+bool WriteEngine::AskText(const QString& caption, const QString& prompt, QString& value) {
+  if (Stopping()) return false;
+  ArrowCursor arrow;
+  return dialogs_.InputBox(caption, prompt, value);
 }
 
 void WriteEngine::ClearDeviceDataKeeping(EditMarks& marks, const std::vector<QWidget*>& keep) {

@@ -129,9 +129,13 @@ class WriteEngine {
   // A box of a send, with interface texts, under the arrow cursor. None once the window
   // is closing (the answer is then Cancel).
   int ShowBox(int caption_entry, int text_entry, unsigned flags);
+  int ShowBox(const QString& caption, const QString& text, unsigned flags);
+  // An input box in the frame, under the arrow cursor; false when cancelled or closing.
+  bool AskText(const QString& caption, const QString& prompt, QString& value);
+  // "Errore buffer" with the first seven bytes received; the poll stays off meanwhile.
+  void BufferErrorBox();
 
  private:
-  void BufferErrorBox();
   bool Stopping() const;  // the window is closing: the exchange thread is gone
   QString Text(int entry) const;
 

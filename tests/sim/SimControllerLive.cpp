@@ -48,7 +48,12 @@ void Compensation(uint16_t mask, int steps, double out[3]) {
 }
 }  // namespace
 
-SimControllerLive::SimControllerLive() = default;
+SimControllerLive::SimControllerLive() {
+  for (int k = 0; k < MAX_STEPS; ++k) {
+    insertion_base_[k] = 65530U + 1000U * static_cast<uint32_t>(k);
+    on_time_base_[k] = 3590U + 3600U * static_cast<uint32_t>(k);
+  }
+}
 
 double SimControllerLive::Now() const { return clock_.Now(); }
 
@@ -56,7 +61,9 @@ uint16_t SimControllerLive::OnMask(double t) const {
   const int steps = std::clamp(step_count_, 0, MAX_STEPS);
   if (steps == 0) return 0;
   uint16_t mask = 0;
-  if (!auto_mode_) {
+  if (Walking(t)) {
+    mask = walk_mask_;
+  } else if (!auto_mode_) {
     mask = manual_mask_;
   } else {
     // Largest steps first, as much as the load asks for at the desired power factor.
@@ -84,6 +91,7 @@ uint16_t SimControllerLive::OnMask(double t) const {
 
 std::optional<std::vector<uint8_t>> SimControllerLive::Answer(uint8_t address, const std::vector<uint8_t>& request) {
   if (request.size() >= 2 && request[0] == 10 && request[1] == 2) return Payload(address, Now());
+  if (auto reply = AnswerSteps(request)) return reply;
   if (request.size() >= 4 && request[0] == 30 && request[1] == 0) {
     if (request[2] == 0) {
       const bool to_auto = request[3] != 0;
@@ -134,7 +142,7 @@ bool SimControllerLive::SetOption(const std::string& key, const std::string& val
   if (key == "sequence") return ParseFlag(value, sequence_);
   if (key == "reconnection") return ParseFlag(value, reconnection_);
   if (key == "time") return clock_.Set(value);
-  return false;
+  return SetStepsOption(key, value);
 }
 
 std::vector<uint8_t> SimControllerLive::Payload(uint8_t address, double t) const {
@@ -192,10 +200,10 @@ std::vector<uint8_t> SimControllerLive::Payload(uint8_t address, double t) const
     const bool fan = fitted && k == steps - 1;
     const double v_ratio = l.v[0] / 230.0;
     w.U32(34 + 4 * k, fitted && !fan ? Scaled(STEP_KVAR[k] * v_ratio * v_ratio, 1000) : 0);
-    const uint32_t insertions = fitted ? 65530U + 1000U * k + static_cast<uint32_t>(t / 30) : 0;
+    const uint32_t insertions = fitted ? insertion_base_[k] + static_cast<uint32_t>(t / 30) : 0;
     w.U16(94 + 2 * k, insertions & 0xFFFF);
     w.U16(203 + 2 * k, insertions >> 16);
-    const uint32_t on_seconds = fitted ? 3590U + 3600U * k + static_cast<uint32_t>(((mask >> k) & 1U) ? t : 0) : 0;
+    const uint32_t on_seconds = fitted ? on_time_base_[k] + static_cast<uint32_t>(((mask >> k) & 1U) ? t : 0) : 0;
     w.U32(118 + 4 * k, on_seconds);
     w.U8(178 + k, fan ? 255 : fitted ? 1 : 0);
     w.U8(310 + k, STEP_PHASE[k]);
@@ -203,7 +211,7 @@ std::vector<uint8_t> SimControllerLive::Payload(uint8_t address, double t) const
   w.U32(166, Scaled(bar_unit_kvar_, 1000));
   w.U16(170, std::lround(fahrenheit_ ? l.celsius * 9 / 5 + 32 : l.celsius));
   w.U8(190, static_cast<unsigned>(steps));
-  w.U8(201, (fahrenheit_ ? 0x01 : 0) | (acquisition_ ? 0x10 : 0) | (sequence_ ? 0x20 : 0));
+  w.U8(201, (fahrenheit_ ? 0x01 : 0) | (Acquiring(t) ? 0x10 : 0) | (sequence_ || Walking(t) ? 0x20 : 0));
   w.U8(202, reconnection_ ? 1 : 0);
   w.U16(239, Scaled(50.0 + 0.03 * Wave(t, 13, a), 100));
 

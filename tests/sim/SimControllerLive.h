@@ -27,7 +27,18 @@ class SimControllerLive {
   // The reply payload (frame bytes 3..335) for `address` at simulated time `seconds`.
   std::vector<uint8_t> Payload(uint8_t address, double seconds) const;
 
+  // The commands on the steps (SimControllerSteps.cpp): manual steps [30][0][3][mask],
+  // counter writes [50][0][1 insertions | 0 ON time][step][u32], automatic acquisition
+  // [40][0][0][1] (flag 0x10 for a while), kvar reading [201][0][0] and the PC's test
+  // sequence [40][0][1][1][mask][60|50] (flag 0x20 during the walk, its mask on the steps).
+  std::optional<std::vector<uint8_t>> AnswerSteps(const std::vector<uint8_t>& request);
+  // "acquisition_seconds" (how long an acquisition lasts), "sequence_status" (the status
+  // of every test-sequence request).
+  bool SetStepsOption(const std::string& key, const std::string& value);
+
   bool AutoMode() const { return auto_mode_; }
+  // A walk of the PC's test sequence is under way (flag 0x20).
+  bool WalkRunning() const { return Walking(Now()); }
   int8_t DesiredCode() const { return desired_code_; }
 
  private:
@@ -49,4 +60,16 @@ class SimControllerLive {
   int alarm_bit_ = -1;
   int device_alarm_bit_ = -1;
   int alarm_c_bit_ = -1;
+  // Steps commands: the counters as last set (at time 0 of their own growth), the
+  // acquisition's end, the PC's walk.
+  uint32_t insertion_base_[12] = {};
+  uint32_t on_time_base_[12] = {};
+  double acquisition_seconds_ = 2.0;
+  double acquisition_until_ = -1.0;
+  uint8_t sequence_status_ = 0;
+  bool walk_ = false;
+  uint16_t walk_mask_ = 0;
+  double walk_last_request_ = 0.0;
+  bool Acquiring(double seconds) const { return acquisition_ || seconds < acquisition_until_; }
+  bool Walking(double seconds) const { return walk_ && seconds - walk_last_request_ < 3.0; }
 };

@@ -1,0 +1,174 @@
+// The controller's printed sheet: its body as the pages show it, shaped by what the last
+// replies said about the controller.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "FormFixture.h"
+#include "ParameterSheet.h"
+#include "RecordingCanvas.h"
+
+namespace {
+
+using Call = RecordingCanvas::Call;
+constexpr int W = 4960;  // A4 at 600 dots per inch
+constexpr int M = W / 10;
+constexpr int V = W - 3 * M;
+
+std::vector<const Call*> FindAll(const RecordingCanvas& canvas, const QString& text) {
+  std::vector<const Call*> found;
+  for (const Call& c : canvas.calls)
+    if (c.kind == Call::Kind::Text && c.text == text) found.push_back(&c);
+  return found;
+}
+const Call* Find(const RecordingCanvas& canvas, const QString& text) {
+  const auto all = FindAll(canvas, text);
+  return all.empty() ? nullptr : all.front();
+}
+// The text drawn on the line of `label`.
+const Call* OnLine(const RecordingCanvas& canvas, const Call* label, const QString& text) {
+  for (const Call& c : canvas.calls)
+    if (c.kind == Call::Kind::Text && c.text == text && c.y1 == label->y1 && &c != label) return &c;
+  return nullptr;
+}
+
+TEST(ControllerSheet, RowsFollowTheControllersShapeAndLanguage) {
+  struct Row {
+    const char* name;
+    uint8_t language;
+    int step_count;
+    bool kvar, threshold, alarm8;
+    int points;
+    int rows;  // step rows printed
+  };
+  const Row rows[] = {
+      {"coefficients, no reply yet", 0, 0, false, false, false, 11, 0},
+      {"kvar, power-factor alarm, Spanish", 1, 3, true, true, true, 10, 3},
+      {"threshold without the alarm", 0, 12, false, true, false, 11, 12},
+      {"a count beyond twelve", 0, 200, false, false, false, 11, 12},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    FormFixture f;
+    f.WriteSettings(r.language ? "Language=1\n" : "Language=0\n");
+    auto form = f.Make();
+    const auto& t = form->ui_texts;
+    form->BOT_defaultpar->click();
+    form->BOT_defaultall->click();
+    form->step_count = static_cast<uint8_t>(r.step_count);
+    form->kvar_mode = r.kvar;
+    form->cos_phi_threshold_present = r.threshold;
+    form->cos_phi_alarm_present = r.alarm8;
+    for (int k = 1; k <= STEP_COUNT; ++k) {
+      form->LAB_inserzionistep[k]->setText(QString::number(100 + k));
+      form->LAB_tempostep[k]->setText(QStringLiteral("%1:05").arg(k));
+    }
+    RecordingCanvas canvas(W, 7016);
+    DrawParameterSheet(canvas, form->ControllerSheetContent(), "Cliente", "PFC 12");
+
+    for (const Call& c : canvas.calls) {
+      if (c.kind != Call::Kind::Text) continue;
+      ASSERT_EQ(c.points, r.points) << c.text.toStdString();
+    }
+
+    // The step table: its unit follows the width of the last step's label in this language.
+    const int u = RecordingCanvas::CharWidth(r.points, false) * static_cast<int>(t[18].size()) + M + 100;
+    EXPECT_EQ(t[18], r.language ? "Paso 12" : "Step 12");
+    const std::pair<int, int> headings[] = {{r.kvar ? 135 : 33, 0}, {141, 2 * u}, {23, 3 * u - 200}, {24, 4 * u - 150}};
+    for (const auto& [entry, at] : headings) {
+      const Call* h = Find(canvas, t[entry]);
+      ASSERT_TRUE(h) << entry;
+      EXPECT_EQ(h->x1, M + at) << entry;
+    }
+    for (int k = 1; k <= STEP_COUNT; ++k) {
+      const auto labels = FindAll(canvas, t[6 + k]);
+      ASSERT_EQ(labels.size(), k <= r.rows ? 4u : 0u) << k;  // drawn once per column
+      if (k > r.rows) continue;
+      const Call* insertions = OnLine(canvas, labels[0], QString::number(100 + k));
+      const Call* on_time = OnLine(canvas, labels[0], QStringLiteral("%1:05").arg(k));
+      ASSERT_TRUE(insertions && on_time) << k;
+      EXPECT_EQ(insertions->x2, M + 3 * u + 200);
+      EXPECT_EQ(on_time->x2, M + 4 * u + 200);
+    }
+
+    // Settings present only on some controllers.
+    EXPECT_EQ(Find(canvas, t[117]) != nullptr, r.kvar);
+    EXPECT_EQ(Find(canvas, t[125]) != nullptr, r.kvar);
+    EXPECT_EQ(Find(canvas, t[126]) != nullptr, r.kvar);
+    EXPECT_EQ(Find(canvas, t[138]) != nullptr, r.threshold);
+    EXPECT_TRUE(Find(canvas, t[130]));  // the working hours line, always
+
+    // The alarm table: eight rows, nine with the power-factor alarm; no heading over the unit.
+    EXPECT_EQ(Find(canvas, "A.CS:") != nullptr, r.alarm8);
+    EXPECT_TRUE(Find(canvas, "A.tH:"));
+    EXPECT_FALSE(Find(canvas, t[54]));
+    const std::pair<int, int> alarm_headings[] = {{2, 0}, {52, 500}, {53, 1000}, {55, 2000}};
+    for (const auto& [entry, at] : alarm_headings) {
+      const Call* h = FindAll(canvas, t[entry]).back();
+      EXPECT_EQ(h->x1, M + at) << entry;
+    }
+  }
+}
+
+TEST(ControllerSheet, ValuesEndAtTheirColumnsAsThePagesShowThem) {
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  form->BOT_defaultpar->click();
+  form->BOT_defaultall->click();
+  form->cos_phi_alarm_present = 1;
+  form->COM_a11->setEditText("25");
+  form->COM_a12->setEditText("35");
+  form->CHK_abilA[8]->setChecked(true);
+  form->CHK_discA[8]->setChecked(false);
+  form->COM_delayA[8]->setEditText("17");
+  form->COM_secminA[8]->setCurrentIndex(1);
+  form->LAB_cosfides->setText("0.92");
+  form->LAB_cosfideszone->setText("CAP");
+  RecordingCanvas canvas(W, 7016);
+  DrawParameterSheet(canvas, form->ControllerSheetContent(), "", "");
+
+  // A11 and A12 on one line, then the next setting one line below.
+  const auto fan = FindAll(canvas, "Fan temperature [A11][A12]:");
+  ASSERT_EQ(fan.size(), 2u);
+  EXPECT_EQ(OnLine(canvas, fan[0], "25")->x2, M + V - 300);
+  EXPECT_EQ(OnLine(canvas, fan[0], "35")->x2, M + V);
+  EXPECT_EQ(Find(canvas, "General voltage [A13]:")->y1 - fan[0]->y1, RecordingCanvas::LineHeight(10, false));
+
+  // The desired power factor with its zone.
+  const Call* desired = Find(canvas, "Desired power factor:");
+  ASSERT_TRUE(desired);
+  const Call* value = OnLine(canvas, desired, "0.92 CAP");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->x2, M + V);
+
+  const Call* row8 = Find(canvas, "A.CS:");
+  ASSERT_TRUE(row8);
+  const std::pair<const char*, int> values[] = {{"1", 700}, {"17", 1200}, {"min", 1700}, {"0", 2300}};
+  for (const auto& [text, end] : values) {
+    const Call* c = OnLine(canvas, row8, text);
+    ASSERT_TRUE(c) << text;
+    EXPECT_EQ(c->x2, M + end) << text;
+  }
+}
+
+TEST(ControllerSheet, PrintButtonPrintsOnePdfPage) {
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  f.dialogs.print_file = f.dir.filePath("sheet.pdf");
+  f.dialogs.print_answers = {true};
+  f.dialogs.input_answers = {"ACME", "PFC-12"};
+  form->BOT_print->click();
+  EXPECT_TRUE(f.dialogs.Messages().empty());
+  QFile pdf(f.dialogs.print_file);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray content = pdf.readAll();
+  EXPECT_TRUE(content.startsWith("%PDF"));
+  EXPECT_EQ(content.count("/Type /Page") - content.count("/Type /Pages"), 1) << "one page";
+}
+
+}  // namespace
