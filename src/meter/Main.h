@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "CalibrationReply.h"
-#include "DialPainting.h"
+#include "DialArea.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
@@ -162,27 +162,9 @@ class TFRM_multimeter : public SupervisorWindow {
   QLabel* LAB_temp = nullptr;
   QLabel* LAB_desctemp = nullptr;
   QFrame* SHA_alarm = nullptr;  // the alarm marker
-  // The dial or phasor picture and the labels placed around and on it (children of dial_area,
-  // positioned in dial_area coordinates).
-  QWidget* dial_area = nullptr;
-  QLabel* IMG_quad = nullptr;
-  QImage quad_image;
-  DialPicture quad_picture;  // what IMG_quad shows
+  // The dial or phasor picture and the labels placed around and on it.
+  DialArea quad;
   QPushButton* BOT_polare = nullptr;
-  QLabel* LAB_zerouno1 = nullptr;
-  QLabel* LAB_zerouno2 = nullptr;
-  QLabel* LAB_zerouno3 = nullptr;
-  QLabel* LAB_zerouno4 = nullptr;
-  QLabel* LAB_capind1 = nullptr;
-  QLabel* LAB_capind2 = nullptr;
-  QLabel* LAB_capind3 = nullptr;
-  QLabel* LAB_capind4 = nullptr;
-  QLabel* LAB_vR = nullptr;
-  QLabel* LAB_vS = nullptr;
-  QLabel* LAB_vT = nullptr;
-  QLabel* LAB_iR = nullptr;
-  QLabel* LAB_iS = nullptr;
-  QLabel* LAB_iT = nullptr;
 
   // ---- Parameters page ----
   QLabel* LAB_p01 = nullptr;

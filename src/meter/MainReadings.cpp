@@ -14,10 +14,6 @@
 
 namespace {
 
-// Around the disc the picture shows whatever lies behind it, so it blends into the page
-// whatever the style paints there.
-const QColor BACKGROUND(Qt::transparent);
-
 void SetText(QLabel* label, const std::string& text) { SetTextIfChanged(label, QString::fromStdString(text)); }
 
 void SetRow(QLabel* total, QLabel* l1, QLabel* l2, QLabel* l3, const PhaseTexts& t, int phases) {
@@ -170,32 +166,9 @@ void TFRM_multimeter::ClearSinglePhaseFields() {
   }
 }
 
-void TFRM_multimeter::DrawPowerFactorDial() {
-  for (QLabel* l : {LAB_zerouno1, LAB_zerouno2, LAB_zerouno3, LAB_zerouno4, LAB_capind1, LAB_capind2, LAB_capind3,
-                    LAB_capind4}) {
-    SetVisible(l, true);
-  }
-  for (QLabel* l : {LAB_iR, LAB_iS, LAB_iT, LAB_vR, LAB_vS, LAB_vT}) SetVisible(l, false);
-  if (quad_image.isNull() || !IMG_quad) return;
-  SetToolTipIfChanged(IMG_quad, QStringLiteral("Power factor: 1 at the top, inductive (IND) on the right, capacitive (CAP) on the left"));
-  quad_picture.ShowPowerFactorDial(*IMG_quad, quad_image, BACKGROUND, mean_power_factor, quadrant);
-}
+void TFRM_multimeter::DrawPowerFactorDial() { quad.ShowPowerFactorDial(mean_power_factor, quadrant); }
 
 void TFRM_multimeter::DrawPhasorDiagram() {
-  for (QLabel* l : {LAB_zerouno1, LAB_zerouno2, LAB_zerouno3, LAB_zerouno4, LAB_capind1, LAB_capind2, LAB_capind3,
-                    LAB_capind4}) {
-    SetVisible(l, false);
-  }
-  // A phase label shows only beside its drawn vector: without one (no load, a single-phase
-  // meter's L2 and L3) it would sit where it was last put, or piled in a corner.
-  QLabel* v_labels[3] = {LAB_vR, LAB_vS, LAB_vT};
-  QLabel* i_labels[3] = {LAB_iR, LAB_iS, LAB_iT};
-  if (quad_image.isNull() || !IMG_quad) {
-    for (QLabel* l : {LAB_vR, LAB_vS, LAB_vT, LAB_iR, LAB_iS, LAB_iT}) SetVisible(l, false);
-    return;
-  }
-  SetToolTipIfChanged(IMG_quad, QStringLiteral("Phasors: phase voltages green, phase currents blue; 0\u00b0 at the top, clockwise"));
-
   PhasorInput in;
   std::copy_n(phase_voltage, 3, in.voltage);
   std::copy_n(phase_current, 3, in.current);
@@ -204,28 +177,7 @@ void TFRM_multimeter::DrawPhasorDiagram() {
   // Both scales take all three phases, also in single-phase mode.
   in.voltage_scale = static_cast<double>(WholeVoltageScale(phase_voltage));
   in.current_scale = CurrentScale(phase_current);
-  const PhasorPlan plan = quad_picture.ShowPhasorDiagram(*IMG_quad, quad_image, BACKGROUND, in);
-
-  // A label follows its vector; it is moved only when its place changes.
-  const DialFrame frame = MakeDialFrame(quad_image.width(), quad_image.height());
-  auto place = [&](QLabel* label, bool drawn, double angle) {
-    if (!label) return;
-    if (!drawn) {
-      SetVisible(label, false);
-      return;
-    }
-    const PixelPoint at =
-        PhaseLabelPosition(frame, angle, IMG_quad->x(), IMG_quad->y(), label->width(), label->height());
-    if (label->pos() != QPoint(at.x, at.y)) {
-      label->move(at.x, at.y);
-      label->raise();
-    }
-    SetVisible(label, true);
-  };
-  for (int p = 0; p < 3; ++p) {
-    place(v_labels[p], p < in.phases && plan.voltage_end[p], phasor_angle[p]);
-    place(i_labels[p], p < in.phases && plan.current_end[p], phasor_angle[3 + p]);
-  }
+  quad.ShowPhasorDiagram(in);
 }
 
 // The picture follows the button at the next status reply; pressing it redraws nothing.

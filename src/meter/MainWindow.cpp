@@ -188,48 +188,7 @@ void TFRM_multimeter::BuildStatusPage() {
   auto* pg = new QVBoxLayout(pic);
   // The picture and the labels around and on it are placed by hand: the phasor diagram moves
   // its phase labels in these coordinates.
-  MAKE(dial_area, QWidget);
-  constexpr int QUAD_LEFT = 30, QUAD_TOP = 24, QUAD_W = 197, QUAD_H = 193;
-  dial_area->setFixedSize(QUAD_LEFT * 2 + QUAD_W, QUAD_TOP * 2 + QUAD_H);
-  MAKE(IMG_quad, QLabel, dial_area);
-  IMG_quad->setGeometry(QUAD_LEFT, QUAD_TOP, QUAD_W, QUAD_H);
-  quad_image = QImage(QUAD_W, QUAD_H, QImage::Format_ARGB32_Premultiplied);
-  quad_image.fill(palette().color(QPalette::Button));
-  IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
-  QFont lf;
-  lf.setBold(true);
-  lf.setPixelSize(15);
-  auto dial_label = [&](QLabel*& member, const char* name, const char* text, QColor color) {
-    member = new QLabel(QString::fromLatin1(text), dial_area);
-    member->setObjectName(QString::fromLatin1(name));
-    member->setFont(lf);
-    member->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette p = member->palette();
-    p.setColor(QPalette::WindowText, color);
-    member->setPalette(p);
-    member->adjustSize();
-    return member;
-  };
-  const QColor teal(0, 128, 128), green(0, 128, 0), navy(0, 0, 128);
-  auto center_at = [](QLabel* l, int cx, int cy) { l->move(cx - l->width() / 2, cy - l->height() / 2); };
-  center_at(dial_label(LAB_zerouno1, "LAB_zerouno1", "1", Qt::black), QUAD_LEFT + QUAD_W / 2, QUAD_TOP / 2);
-  center_at(dial_label(LAB_zerouno2, "LAB_zerouno2", "0", Qt::black), QUAD_LEFT + QUAD_W + QUAD_LEFT / 2,
-            QUAD_TOP + QUAD_H / 2);
-  center_at(dial_label(LAB_zerouno3, "LAB_zerouno3", "-1", Qt::black), QUAD_LEFT + QUAD_W / 2,
-            QUAD_TOP + QUAD_H + QUAD_TOP / 2);
-  center_at(dial_label(LAB_zerouno4, "LAB_zerouno4", "0", Qt::black), QUAD_LEFT / 2, QUAD_TOP + QUAD_H / 2);
-  center_at(dial_label(LAB_capind1, "LAB_capind1", "IND", teal), QUAD_LEFT + QUAD_W * 3 / 4 + 12, QUAD_TOP + 22);
-  center_at(dial_label(LAB_capind2, "LAB_capind2", "IND", teal), QUAD_LEFT + QUAD_W * 3 / 4 + 12,
-            QUAD_TOP + QUAD_H - 22);
-  center_at(dial_label(LAB_capind3, "LAB_capind3", "CAP", teal), QUAD_LEFT + QUAD_W / 4 - 12, QUAD_TOP + QUAD_H - 22);
-  center_at(dial_label(LAB_capind4, "LAB_capind4", "CAP", teal), QUAD_LEFT + QUAD_W / 4 - 12, QUAD_TOP + 22);
-  for (auto [member, name, text, color] :
-       {std::tuple{&LAB_vR, "LAB_vR", "L1", green}, std::tuple{&LAB_vS, "LAB_vS", "L2", green},
-        std::tuple{&LAB_vT, "LAB_vT", "L3", green}, std::tuple{&LAB_iR, "LAB_iR", "L1", navy},
-        std::tuple{&LAB_iS, "LAB_iS", "L2", navy}, std::tuple{&LAB_iT, "LAB_iT", "L3", navy}}) {
-    dial_label(*member, name, text, color)->hide();
-  }
-  pg->addWidget(dial_area, 0, Qt::AlignHCenter);
+  pg->addWidget(quad.Build(nullptr, 197, 193), 0, Qt::AlignHCenter);
   MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
   BOT_polare->setCheckable(true);
   BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));

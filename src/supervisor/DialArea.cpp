@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <tuple>
 
-#include "Canvas.h"
+#include "QuietUpdates.h"
 
 namespace {
 // Around the disc the picture shows whatever lies behind it, so it blends into the page
@@ -75,46 +75,45 @@ void DialArea::ShowPowerFactorDial(double power_factor, unsigned quadrant, std::
   ShowScaleLabels(true);
   for (QLabel* l : {LAB_iR, LAB_iS, LAB_iT, LAB_vR, LAB_vS, LAB_vT}) SetVisible(l, false);
   if (quad_image.isNull() || !IMG_quad) return;
-  IMG_quad->setToolTip(
-      QStringLiteral("Power factor: 1 at the top, inductive (IND) on the right, capacitive (CAP) on the left"));
-  {
-    Canvas canvas(quad_image);
-    PaintPowerFactorDial(canvas, BACKGROUND, power_factor, quadrant, desired);
-  }
-  IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
+  SetToolTipIfChanged(
+      IMG_quad, QStringLiteral("Power factor: 1 at the top, inductive (IND) on the right, capacitive (CAP) on the left"));
+  picture.ShowPowerFactorDial(*IMG_quad, quad_image, BACKGROUND, power_factor, quadrant, desired);
 }
 
 PhasorPlan DialArea::ShowPhasorDiagram(const PhasorInput& in) {
   ShowScaleLabels(false);
-  const int phases = in.phases == 1 ? 1 : 3;
+  // A phase label shows only beside its drawn vector: without one (no load, a single-phase
+  // instrument's L2 and L3) it would sit where it was last put, or piled in a corner.
   QLabel* v_labels[3] = {LAB_vR, LAB_vS, LAB_vT};
   QLabel* i_labels[3] = {LAB_iR, LAB_iS, LAB_iT};
-  for (int p = 0; p < 3; ++p) {
-    SetVisible(v_labels[p], p < phases);
-    SetVisible(i_labels[p], p < phases);
+  if (quad_image.isNull() || !IMG_quad) {
+    for (QLabel* l : {LAB_vR, LAB_vS, LAB_vT, LAB_iR, LAB_iS, LAB_iT}) SetVisible(l, false);
+    return {};
   }
-  if (quad_image.isNull() || !IMG_quad) return {};
-  IMG_quad->setToolTip(
-      QStringLiteral("Phasors: phase voltages green, phase currents blue; 0\u00b0 at the top, clockwise"));
-  PhasorPlan plan;
-  {
-    Canvas canvas(quad_image);
-    plan = PaintPhasorDiagram(canvas, BACKGROUND, in);
-  }
-  IMG_quad->setPixmap(QPixmap::fromImage(quad_image));
+  SetToolTipIfChanged(
+      IMG_quad, QStringLiteral("Phasors: phase voltages green, phase currents blue; 0\u00b0 at the top, clockwise"));
+  const PhasorPlan plan = picture.ShowPhasorDiagram(*IMG_quad, quad_image, BACKGROUND, in);
 
-  // A label follows its vector; a phase without a vector leaves its label where it was.
+  // A label follows its vector; it is moved only when its place changes.
+  const int phases = in.phases == 1 ? 1 : 3;
   const DialFrame frame = MakeDialFrame(quad_image.width(), quad_image.height());
-  auto place = [&](QLabel* label, double angle) {
+  auto place = [&](QLabel* label, bool drawn, double angle) {
     if (!label) return;
+    if (!drawn) {
+      SetVisible(label, false);
+      return;
+    }
     const PixelPoint at =
         PhaseLabelPosition(frame, angle, IMG_quad->x(), IMG_quad->y(), label->width(), label->height());
-    label->move(at.x, at.y);
-    label->raise();
+    if (label->pos() != QPoint(at.x, at.y)) {
+      label->move(at.x, at.y);
+      label->raise();
+    }
+    SetVisible(label, true);
   };
-  for (int p = 0; p < phases; ++p) {
-    if (plan.voltage_end[p]) place(v_labels[p], in.angle[p]);
-    if (plan.current_end[p]) place(i_labels[p], in.angle[3 + p]);
+  for (int p = 0; p < 3; ++p) {
+    place(v_labels[p], p < phases && plan.voltage_end[p], in.angle[p]);
+    place(i_labels[p], p < phases && plan.current_end[p], in.angle[3 + p]);
   }
   return plan;
 }

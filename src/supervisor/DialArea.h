@@ -1,7 +1,8 @@
 #pragma once
 // The picture area of a Status page: the image that shows either the power-factor dial
 // or the phasor diagram, the scale labels around the dial and the phase labels that
-// follow the vectors. Both programs show it the same way.
+// follow the vectors. Both programs show it the same way. A reading that changes nothing
+// visible costs no painting, no new pixmap and no moved label.
 #include <QImage>
 #include <optional>
 
@@ -19,13 +20,14 @@ class DialArea {
   // The dial: scale labels shown, phase labels hidden. A `desired` power factor adds the
   // short needle of the controller's setting.
   void ShowPowerFactorDial(double power_factor, unsigned quadrant, std::optional<double> desired = std::nullopt);
-  // The phasor diagram of `in.phases` phases: their labels shown (the others hidden), the
-  // scale labels hidden; each label follows its vector, and one without a vector stays.
+  // The phasor diagram of `in.phases` phases, the scale labels hidden: a phase label is shown
+  // beside its drawn vector and hidden where no vector is drawn.
   PhasorPlan ShowPhasorDiagram(const PhasorInput& in);
 
   QWidget* dial_area = nullptr;
   QLabel* IMG_quad = nullptr;
   QImage quad_image;
+  DialPicture picture;  // what IMG_quad shows: painted again only when it would change
   QLabel* LAB_zerouno1 = nullptr;
   QLabel* LAB_zerouno2 = nullptr;
   QLabel* LAB_zerouno3 = nullptr;

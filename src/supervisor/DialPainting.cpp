@@ -89,16 +89,18 @@ void DialPicture::Hand(QLabel& label, const QImage& image, const Shown& shown) {
 }
 
 void DialPicture::ShowPowerFactorDial(QLabel& label, QImage& image, QColor button_face, double power_factor,
-                                      unsigned quadrant) {
+                                      unsigned quadrant, std::optional<double> desired) {
   if (image.isNull()) return;
   Shown shown;
   shown.kind = Kind::PowerFactor;
   shown.button_face = button_face.rgba();
-  shown.needle_end = NeedleEnd(MakeDialFrame(image.width(), image.height()), power_factor, quadrant);
+  const DialFrame frame = MakeDialFrame(image.width(), image.height());
+  shown.needle_end = NeedleEnd(frame, power_factor, quadrant);
+  if (desired) shown.desired_end = DesiredNeedleEnd(frame, *desired);
   if (Showing(shown, image)) return;
   {
     Canvas canvas(image);
-    PaintPowerFactorDial(canvas, button_face, power_factor, quadrant);
+    PaintPowerFactorDial(canvas, button_face, power_factor, quadrant, desired);
   }
   Hand(label, image, shown);
 }

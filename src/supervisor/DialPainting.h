@@ -51,7 +51,8 @@ PhasorPlan PaintPhasorDiagram(Canvas& canvas, QColor button_face, const PhasorIn
 // then cost no painting at all.
 class DialPicture {
  public:
-  void ShowPowerFactorDial(QLabel& label, QImage& image, QColor button_face, double power_factor, unsigned quadrant);
+  void ShowPowerFactorDial(QLabel& label, QImage& image, QColor button_face, double power_factor, unsigned quadrant,
+                           std::optional<double> desired = std::nullopt);
   // Returns the plan shown, whether painted now or before.
   PhasorPlan ShowPhasorDiagram(QLabel& label, QImage& image, QColor button_face, const PhasorInput& in);
 
@@ -61,6 +62,7 @@ class DialPicture {
     Kind kind = Kind::PowerFactor;
     QRgb button_face = 0;
     std::optional<PixelPoint> needle_end;
+    std::optional<PixelPoint> desired_end;
     PhasorPlan plan;
     bool operator==(const Shown&) const = default;
   };

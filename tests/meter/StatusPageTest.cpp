@@ -109,16 +109,16 @@ TEST(StatusPage, SinglePhaseHidesAndClearsThenThreePhaseShowsAgain) {
   // The phasor diagram shows L1 only.
   form->BOT_polare->setChecked(true);
   form->ShowMeasures();
-  EXPECT_FALSE(form->LAB_vR->isHidden());
-  EXPECT_TRUE(form->LAB_vS->isHidden());
-  EXPECT_TRUE(form->LAB_iT->isHidden());
+  EXPECT_FALSE(form->quad.LAB_vR->isHidden());
+  EXPECT_TRUE(form->quad.LAB_vS->isHidden());
+  EXPECT_TRUE(form->quad.LAB_iT->isHidden());
 
   Load(*form, ThreePhase());
   form->ShowMeasures();
   EXPECT_EQ(form->single_phase, 0);
   for (QWidget* w : form->SinglePhaseControls()) EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
   EXPECT_EQ(Text(form->LAB_voltS), "231.1");
-  EXPECT_FALSE(form->LAB_iT->isHidden());
+  EXPECT_FALSE(form->quad.LAB_iT->isHidden());
   form->FormClose();
 }
 
@@ -128,33 +128,33 @@ TEST(StatusPage, PolButtonChoosesTheDrawingAtTheNextReply) {
   auto form = fx.Make();
   Load(*form, ThreePhase());
   form->ShowMeasures();
-  EXPECT_FALSE(form->LAB_zerouno1->isHidden());
-  EXPECT_TRUE(form->LAB_vR->isHidden());
-  const QImage dial = form->quad_image.copy();
+  EXPECT_FALSE(form->quad.LAB_zerouno1->isHidden());
+  EXPECT_TRUE(form->quad.LAB_vR->isHidden());
+  const QImage dial = form->quad.quad_image.copy();
   EXPECT_EQ(dial.pixelColor(20, 80), QColor(90, 165, 165));
 
   form->BOT_polare->click();  // changes nothing by itself
   EXPECT_TRUE(form->BOT_polare->isChecked());
-  EXPECT_EQ(form->quad_image, dial);
-  EXPECT_FALSE(form->LAB_zerouno1->isHidden());
+  EXPECT_EQ(form->quad.quad_image, dial);
+  EXPECT_FALSE(form->quad.LAB_zerouno1->isHidden());
 
-  const QPoint before = form->LAB_vS->pos();
+  const QPoint before = form->quad.LAB_vS->pos();
   form->ShowMeasures();
-  EXPECT_TRUE(form->LAB_zerouno1->isHidden());
-  EXPECT_TRUE(form->LAB_capind3->isHidden());
-  for (QLabel* l : {form->LAB_vR, form->LAB_vS, form->LAB_vT, form->LAB_iR, form->LAB_iS, form->LAB_iT}) {
+  EXPECT_TRUE(form->quad.LAB_zerouno1->isHidden());
+  EXPECT_TRUE(form->quad.LAB_capind3->isHidden());
+  for (QLabel* l : {form->quad.LAB_vR, form->quad.LAB_vS, form->quad.LAB_vT, form->quad.LAB_iR, form->quad.LAB_iS, form->quad.LAB_iT}) {
     EXPECT_FALSE(l->isHidden());
   }
-  EXPECT_NE(form->LAB_vS->pos(), before);
-  EXPECT_EQ(form->quad_image.pixelColor(40, 40), QColor(176, 176, 176));
+  EXPECT_NE(form->quad.LAB_vS->pos(), before);
+  EXPECT_EQ(form->quad.quad_image.pixelColor(40, 40), QColor(176, 176, 176));
 
   // Currents 0: no current vectors, so no current labels; the voltage labels stay.
   LiveFrame no_current = ThreePhase();
   for (int p = 0; p < 3; ++p) no_current.I32(23 + 4 * p, 0).U16(118 + 2 * p, 300);
   Load(*form, no_current);
   form->ShowMeasures();
-  for (QLabel* l : {form->LAB_iR, form->LAB_iS, form->LAB_iT}) EXPECT_TRUE(l->isHidden());
-  for (QLabel* l : {form->LAB_vR, form->LAB_vS, form->LAB_vT}) EXPECT_FALSE(l->isHidden());
+  for (QLabel* l : {form->quad.LAB_iR, form->quad.LAB_iS, form->quad.LAB_iT}) EXPECT_TRUE(l->isHidden());
+  for (QLabel* l : {form->quad.LAB_vR, form->quad.LAB_vS, form->quad.LAB_vT}) EXPECT_FALSE(l->isHidden());
   form->FormClose();
 }
 
@@ -171,13 +171,13 @@ TEST_F(StatusPageOnSimulatedMeter, PolledReadingsAndBothDrawings) {
   ASSERT_TRUE(PumpUntil([&] { return !form->LAB_kwhT->text().isEmpty(); }));
   EXPECT_NEAR(form->phase_voltage[0], 230, 3);
   EXPECT_EQ(form->LAB_cosfizone->text(), QStringLiteral("IND"));
-  EXPECT_FALSE(form->LAB_zerouno1->isHidden());
+  EXPECT_FALSE(form->quad.LAB_zerouno1->isHidden());
   const QString dir = qEnvironmentVariable("AMPOLUX_SCREENSHOTS");
   if (!dir.isEmpty()) QDir().mkpath(dir), form->grab().save(dir + "/status-dial.png");
 
   form->BOT_polare->click();
-  ASSERT_TRUE(PumpUntil([&] { return !form->LAB_iT->isHidden(); }));
-  EXPECT_TRUE(form->LAB_zerouno1->isHidden());
+  ASSERT_TRUE(PumpUntil([&] { return !form->quad.LAB_iT->isHidden(); }));
+  EXPECT_TRUE(form->quad.LAB_zerouno1->isHidden());
   if (!dir.isEmpty()) form->grab().save(dir + "/status-phasor.png");
 
   // Decoding and showing one reply, measured with the poll stopped on a live-values reply.

@@ -19,10 +19,10 @@ QImage Blank() {
   return image;
 }
 
-QImage FreshDial(double pf, unsigned quadrant) {
+QImage FreshDial(double pf, unsigned quadrant, std::optional<double> desired = std::nullopt) {
   QImage image = Blank();
   Canvas canvas(image);
-  PaintPowerFactorDial(canvas, Qt::transparent, pf, quadrant);
+  PaintPowerFactorDial(canvas, Qt::transparent, pf, quadrant, desired);
   return image;
 }
 
@@ -67,6 +67,7 @@ TEST(DialPicture, RepaintsOnlyWhenThePictureChangesAndThenMatchesAFullPainting) 
     unsigned quadrant;
     float current_l2;
     bool repainted;
+    std::optional<double> desired = std::nullopt;  // the controller's short needle
   };
   const Step steps[] = {
       {"first dial", false, 0.90, 1, 0, true},
@@ -80,6 +81,11 @@ TEST(DialPicture, RepaintsOnlyWhenThePictureChangesAndThenMatchesAFullPainting) 
       {"a shorter L2 current", true, 0, 0, 20, true},
       {"no L2 current", true, 0, 0, 0, true},
       {"back to the dial", false, 0.80, 3, 0, true},
+      {"a desired power factor", false, 0.80, 3, 0, true, 0.95},
+      {"the same desired power factor", false, 0.80, 3, 0, false, 0.95},
+      {"a capacitive desired power factor", false, 0.80, 3, 0, true, -0.95},
+      {"out of range: no short needle, as without one", false, 0.80, 3, 0, true, 2.0},
+      {"without one", false, 0.80, 3, 0, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -89,8 +95,8 @@ TEST(DialPicture, RepaintsOnlyWhenThePictureChangesAndThenMatchesAFullPainting) 
       EXPECT_EQ(plan, PlanPhasorDiagram(MakeDialFrame(W, H), in));
       EXPECT_EQ(image, FreshPhasors(in));
     } else {
-      picture.ShowPowerFactorDial(label, image, Qt::transparent, s.pf, s.quadrant);
-      EXPECT_EQ(image, FreshDial(s.pf, s.quadrant));
+      picture.ShowPowerFactorDial(label, image, Qt::transparent, s.pf, s.quadrant, s.desired);
+      EXPECT_EQ(image, FreshDial(s.pf, s.quadrant, s.desired));
     }
     EXPECT_EQ(changed(), s.repainted);
     EXPECT_EQ(label.pixmap().toImage().convertToFormat(image.format()), image);
