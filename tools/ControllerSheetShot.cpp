@@ -1,0 +1,119 @@
+// Pictures of the capriven window's step commands and its printed sheet, polling the
+// simulated controller at address 1 (kvar steps, the power-factor alarm):
+//   QT_QPA_PLATFORM=offscreen capriven-sheetshot OUTDIR [language]
+// OUTDIR/test-page-manual.png: four steps sent by hand, the lamps following;
+// OUTDIR/test-page-acquisition.png: the controller measuring its steps;
+// OUTDIR/status-counters.png: the Status page after two counters were set;
+// OUTDIR/print-capriven.pdf: the sheet, with the time it took.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "Dialogs.h"
+#include "Main.h"
+#include "SimController.h"
+
+namespace {
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = QApplication::arguments();
+  if (args.size() < 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR [language 0|1]\n", argv[0]);
+    return 2;
+  }
+  const QString out = args[1];
+  QDir().mkpath(out);
+  const QString language = args.size() > 2 ? args[2] : QStringLiteral("0");
+  const QString suffix = language != QLatin1String("0") ? QStringLiteral("-es") : QString();
+  QTemporaryDir dir;
+  const QString settings = dir.filePath(QStringLiteral("capriven.ini"));
+  QFile f(settings);
+  if (!f.open(QIODevice::WriteOnly)) return 1;
+  auto model = std::make_shared<SimControllerModel>();
+  for (const auto& [key, value] : {std::pair{"kvar", "1"}, std::pair{"cos_phi", "1"}, std::pair{"steps", "8"},
+                                   std::pair{"time", "4000"}, std::pair{"acquisition_seconds", "30"}})
+    model->SetOption(key, value);
+  SimInstrument sim(1, {1}, model);
+  if (!sim.Start()) {
+    std::fprintf(stderr, "no pseudo-terminal for the simulated controller\n");
+    return 1;
+  }
+  QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n";
+  for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
+  f.write(ports + "\n[Configuration]\nLanguage=" + language.toLatin1() + "\n");
+  f.close();
+
+  ScriptedDialogs dialogs;
+  TFRM_powfactcont form(dialogs, {QStringLiteral("JZ")}, settings);
+  form.FormCreate();
+  form.resize(form.sizeHint());
+  form.show();
+  PumpUntil([&] { return !form.LAB_titstep[1]->text().isEmpty(); });
+
+  // Manual mode, then steps 1, 3, 4 and 6 by hand.
+  form.BOT_man->click();
+  PumpUntil([&] { return form.device_in_auto_mode == 0; });
+  form.PGT_tab->setCurrentIndex(PAGE_TEST);
+  for (int k : {1, 3, 4, 6}) form.BOT_man_k[k]->setChecked(true);
+  form.BOT_senddeviceman->click();
+  Pump(1200);
+  QString shot = QStringLiteral("%1/test-page-manual%2.png").arg(out, suffix);
+  form.grab().save(shot);
+  std::printf("%s\n", qPrintable(shot));
+
+  form.BOT_autostep->click();
+  PumpUntil([&] { return (form.device_status_bits & ACQUISITION_RUNNING_BIT) != 0; });
+  Pump(300);
+  shot = QStringLiteral("%1/test-page-acquisition%2.png").arg(out, suffix);
+  form.grab().save(shot);
+  std::printf("%s\n", qPrintable(shot));
+
+  // Two counters set by clicks on the Status page.
+  form.PGT_tab->setCurrentIndex(PAGE_STATUS);
+  dialogs.box_answers = {ANSWER_OK, ANSWER_OK};
+  dialogs.input_answers = {QStringLiteral("1500"), QStringLiteral("90")};
+  form.EditInsertionCounter(3);
+  form.EditOnTimeCounter(3);
+  PumpUntil([&] { return form.LAB_inserzionistep[3]->text() == QLatin1String("1500"); });
+  Pump(500);
+  shot = QStringLiteral("%1/status-counters%2.png").arg(out, suffix);
+  form.grab().save(shot);
+  std::printf("%s\n", qPrintable(shot));
+
+  // The sheet as the pages show the controller now.
+  form.PGT_tab->setCurrentIndex(PAGE_PARAMETERS);
+  PumpUntil([&] { return !form.TXT_p01->text().isEmpty(); });
+  dialogs.print_file = QStringLiteral("%1/print-capriven%2.pdf").arg(out, suffix);
+  dialogs.print_answers = {true};
+  dialogs.input_answers = {QStringLiteral("Cooperativa Eléctrica del Valle"), QStringLiteral("PFC-12 s/n 2026-0815")};
+  QElapsedTimer t;
+  t.start();
+  form.PrintAllParameters();
+  std::printf("%s in %lld ms\n", qPrintable(dialogs.print_file), static_cast<long long>(t.elapsed()));
+  form.FormClose();
+  return 0;
+}
