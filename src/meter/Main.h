@@ -259,18 +259,13 @@ class TFRM_multimeter : public SupervisorWindow {
   QPushButton* BOT_senddeviceman = nullptr;
 
   // ---- Graph page ----
-  QLabel* STX_istgraph = nullptr;
-  QPushButton* BOT_grafR = nullptr;
-  QPushButton* BOT_grafS = nullptr;
-  QPushButton* BOT_grafT = nullptr;
+  // The shell's phase buttons and one-phase chart (GRA_vi: Series1, Series2), and the
+  // meter's views of the three phases.
   QPushButton* BOT_grafV = nullptr;
   QPushButton* BOT_grafA = nullptr;
-  QButtonGroup* graph_buttons = nullptr;
   QChartView* GRA_vi = nullptr;
   QChartView* GRA_tens = nullptr;
   QChartView* GRA_corr = nullptr;
-  QLineSeries* Series1 = nullptr;  // GRA_vi voltage (left axis)
-  QLineSeries* Series2 = nullptr;  // GRA_vi current (right axis)
   QLineSeries* Series3 = nullptr;  // GRA_tens L1, L2, L3
   QLineSeries* Series4 = nullptr;
   QLineSeries* Series5 = nullptr;

@@ -18,12 +18,10 @@ void TFRM_multimeter::ConnectChartHandlers() {
   connect(BOT_grafV, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafVClick);
   connect(BOT_grafA, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafAClick);
 
-  // The voltage scales are fixed at -450..450 V with a tick every 50 V, every 100 V on a
-  // screen too small for 19 labels.
-  for (auto [view, axis] : {std::pair{GRA_vi, vi_voltage_axis}, std::pair{GRA_tens, tens_voltage_axis}}) {
-    axis->setRange(-450, 450);
-    KeepFixedTicksReadable(view->chart(), axis, 0, 50);
-  }
+  // The phase voltages share the one-phase chart's fixed scale: -450..450 V with a tick
+  // every 50 V, every 100 V on a screen too small for 19 labels.
+  tens_voltage_axis->setRange(-450, 450);
+  KeepFixedTicksReadable(GRA_tens->chart(), tens_voltage_axis, 0, 50);
 
   // Which trace is which: the phases by name in a legend, and on the one-phase chart
   // each value axis in the colour of its trace.
@@ -37,12 +35,6 @@ void TFRM_multimeter::ConnectChartHandlers() {
   for (QChartView* view : {GRA_tens, GRA_corr}) {
     view->chart()->legend()->setAlignment(Qt::AlignTop);
     view->chart()->legend()->show();
-  }
-  for (auto [axis, series] : {std::pair{vi_voltage_axis, Series1}, std::pair{vi_current_axis, Series2}}) {
-    const QColor colour = series->pen().color();
-    axis->setLabelsColor(colour);
-    axis->setTitleBrush(colour);
-    axis->setLinePenColor(colour);
   }
   FindCalibrationLabels(METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT);
 }
@@ -68,12 +60,8 @@ void TFRM_multimeter::ShowWaveforms() {
   }
 
   // The one-phase traces are emptied by every decoded reply, whatever the view.
-  static const std::vector<double> none;
   if (p.trace_phase < 0) {
-    SetTrace(Series1, p.voltage_drawn ? p.voltage : none);
-    SetTrace(Series2, p.current_drawn ? p.current : none);
-    if (p.current_drawn) FitAxisToValues(vi_current_axis, {Series2});
-    if (p.voltage_drawn || p.current_drawn) FitAxisToLength(vi_time_axis, {Series1, Series2});
+    ShowOnePhasePlan(p);
   } else {
     if (!Series1->points().isEmpty()) Series1->clear();
     if (!Series2->points().isEmpty()) Series2->clear();
@@ -88,13 +76,6 @@ void TFRM_multimeter::ShowWaveforms() {
       FitAxisToValues(corr_current_axis, {Series6, Series7, Series8});
       FitAxisToLength(corr_time_axis, {Series6, Series7, Series8});
     }
-  }
-
-  if (p.calibration_shown) {
-    LAB_Vratio->setText(p.voltage_ratio_text);
-    LAB_Voffset->setText(p.voltage_offset_text);
-    LAB_Iratio->setText(p.current_ratio_text);
-    LAB_Ioffset->setText(p.current_offset_text);
   }
 }
 

@@ -422,102 +422,53 @@ void TFRM_multimeter::BuildTestPage() {
 }
 
 void TFRM_multimeter::BuildGraphPage() {
-  auto* page = new QHBoxLayout(PAG_scope);
-  auto* side = new QVBoxLayout;
-  page->addLayout(side);
-  MAKE(graph_buttons, QButtonGroup, this);
-  graph_buttons->setExclusive(true);
-  int id = 0;
-  for (auto [member, name, text] :
-       {std::tuple{&BOT_grafR, "BOT_grafR", "L1"}, std::tuple{&BOT_grafS, "BOT_grafS", "L2"},
-        std::tuple{&BOT_grafT, "BOT_grafT", "L3"}, std::tuple{&BOT_grafV, "BOT_grafV", "V"},
-        std::tuple{&BOT_grafA, "BOT_grafA", "A"}}) {
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCheckable(true);
-    b->setFixedWidth(48);
-    graph_buttons->addButton(b, id++);
-    side->addWidget(b);
-    *member = b;
-    if (id == 3) side->addSpacing(10);
-  }
-  BOT_grafR->setChecked(true);
-  side->addStretch(1);
+  SupervisorWindow::BuildGraphPage(
+      "GRA_vi", {{&BOT_grafV, "BOT_grafV", "V"}, {&BOT_grafA, "BOT_grafA", "A"}}, [this](QVBoxLayout* main) {
+        // GRA_tens: the three phase voltages.
+        auto* tens = new QChart;
+        Series3 = MakeLineSeries("Series3", QColor(0, 128, 0));
+        Series4 = MakeLineSeries("Series4", QColor(255, 128, 64));
+        Series5 = MakeLineSeries("Series5", QColor(255, 0, 0));
+        tens_time_axis = MakeAxis(0, 100, 6);
+        tens_voltage_axis = MakeAxis(-450, 450, 10);
+        tens_voltage_axis->setTitleText(QStringLiteral("V"));
+        tens->addAxis(tens_time_axis, Qt::AlignBottom);
+        tens->addAxis(tens_voltage_axis, Qt::AlignLeft);
+        for (QLineSeries* s : {Series3, Series4, Series5}) {
+          tens->addSeries(s);
+          s->attachAxis(tens_time_axis);
+          s->attachAxis(tens_voltage_axis);
+        }
+        GRA_tens = MakeChartView(tens);
+        GRA_tens->setObjectName(QStringLiteral("GRA_tens"));
+        GRA_tens->hide();
+        main->addWidget(GRA_tens, 1);
 
-  auto* main = new QVBoxLayout;
-  page->addLayout(main, 1);
-  MAKE(STX_istgraph, QLabel, QStringLiteral("Instantaneous voltage/current graph"));
-  Heading(STX_istgraph);
-  main->addWidget(STX_istgraph);
-
-  // GRA_vi: one phase, voltage on the left axis and current on the right one.
-  auto* vi = new QChart;
-  Series1 = MakeLineSeries("Series1", QColor(0, 128, 0));
-  Series2 = MakeLineSeries("Series2", QColor(0, 0, 128));
-  vi->addSeries(Series1);
-  vi->addSeries(Series2);
-  vi_time_axis = MakeAxis(0, 100, 6);
-  vi_voltage_axis = MakeAxis(-450, 450, 10);
-  vi_current_axis = MakeAxis(-1, 1, 5);
-  vi_current_axis->setLabelFormat(QStringLiteral("%.2f"));
-  vi_voltage_axis->setTitleText(QStringLiteral("V"));
-  vi_current_axis->setTitleText(QStringLiteral("A"));
-  vi->addAxis(vi_time_axis, Qt::AlignBottom);
-  vi->addAxis(vi_voltage_axis, Qt::AlignLeft);
-  vi->addAxis(vi_current_axis, Qt::AlignRight);
-  Series1->attachAxis(vi_time_axis);
-  Series1->attachAxis(vi_voltage_axis);
-  Series2->attachAxis(vi_time_axis);
-  Series2->attachAxis(vi_current_axis);
-  MAKE(GRA_vi, QChartView, vi);
-  GRA_vi->setRenderHint(QPainter::Antialiasing);
-  vi->legend()->hide();
-  vi->setMargins(QMargins(4, 4, 4, 4));
-  GRA_vi->setMinimumSize(500, 260);
-  main->addWidget(GRA_vi, 1);
-
-  // GRA_tens: the three phase voltages.
-  auto* tens = new QChart;
-  Series3 = MakeLineSeries("Series3", QColor(0, 128, 0));
-  Series4 = MakeLineSeries("Series4", QColor(255, 128, 64));
-  Series5 = MakeLineSeries("Series5", QColor(255, 0, 0));
-  tens_time_axis = MakeAxis(0, 100, 6);
-  tens_voltage_axis = MakeAxis(-450, 450, 10);
-  tens_voltage_axis->setTitleText(QStringLiteral("V"));
-  tens->addAxis(tens_time_axis, Qt::AlignBottom);
-  tens->addAxis(tens_voltage_axis, Qt::AlignLeft);
-  for (QLineSeries* s : {Series3, Series4, Series5}) {
-    tens->addSeries(s);
-    s->attachAxis(tens_time_axis);
-    s->attachAxis(tens_voltage_axis);
-  }
-  GRA_tens = MakeChartView(tens);
-  GRA_tens->setObjectName(QStringLiteral("GRA_tens"));
-  GRA_tens->hide();
-  main->addWidget(GRA_tens, 1);
-
-  // GRA_corr: the three phase currents.
-  auto* corr = new QChart;
-  Series6 = MakeLineSeries("Series6", QColor(0, 0, 128));
-  Series7 = MakeLineSeries("Series7", QColor(255, 0, 255));
-  Series8 = MakeLineSeries("Series8", QColor(128, 128, 255));
-  corr_time_axis = MakeAxis(0, 100, 6);
-  corr_current_axis = MakeAxis(-1, 1, 5);
-  corr_current_axis->setLabelFormat(QStringLiteral("%.2f"));
-  corr_current_axis->setTitleText(QStringLiteral("A"));
-  corr->addAxis(corr_time_axis, Qt::AlignBottom);
-  corr->addAxis(corr_current_axis, Qt::AlignLeft);
-  for (QLineSeries* s : {Series6, Series7, Series8}) {
-    corr->addSeries(s);
-    s->attachAxis(corr_time_axis);
-    s->attachAxis(corr_current_axis);
-  }
-  GRA_corr = MakeChartView(corr);
-  GRA_corr->setObjectName(QStringLiteral("GRA_corr"));
-  GRA_corr->hide();
-  main->addWidget(GRA_corr, 1);
-
-  main->addLayout(BuildServiceGroups());
+        // GRA_corr: the three phase currents.
+        auto* corr = new QChart;
+        Series6 = MakeLineSeries("Series6", QColor(0, 0, 128));
+        Series7 = MakeLineSeries("Series7", QColor(255, 0, 255));
+        Series8 = MakeLineSeries("Series8", QColor(128, 128, 255));
+        corr_time_axis = MakeAxis(0, 100, 6);
+        corr_current_axis = MakeAxis(-1, 1, 5);
+        corr_current_axis->setLabelFormat(QStringLiteral("%.2f"));
+        corr_current_axis->setTitleText(QStringLiteral("A"));
+        corr->addAxis(corr_time_axis, Qt::AlignBottom);
+        corr->addAxis(corr_current_axis, Qt::AlignLeft);
+        for (QLineSeries* s : {Series6, Series7, Series8}) {
+          corr->addSeries(s);
+          s->attachAxis(corr_time_axis);
+          s->attachAxis(corr_current_axis);
+        }
+        GRA_corr = MakeChartView(corr);
+        GRA_corr->setObjectName(QStringLiteral("GRA_corr"));
+        GRA_corr->hide();
+        main->addWidget(GRA_corr, 1);
+      });
+  GRA_vi = one_phase.view;
+  vi_time_axis = one_phase.time_axis;
+  vi_voltage_axis = one_phase.voltage_axis;
+  vi_current_axis = one_phase.current_axis;
 }
 
 void TFRM_multimeter::BuildDebugPage() {

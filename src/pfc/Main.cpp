@@ -21,8 +21,10 @@ TFRM_powfactcont::TFRM_powfactcont(Dialogs& dialogs_, QStringList args_, QString
                        parent) {
   BuildWindow();
   // The decoders by command echo; the pages that show these replies fill them in.
-  reply_decoders = {{10, [this] { ShowMeasures(); }},  {20, [this] { ShowParameters(); }},  {200, nullptr}, {210, nullptr},
-                    {220, nullptr}, {230, nullptr}, {235, nullptr}};
+  reply_decoders = {{10, [this] { ShowMeasures(); }},     {20, [this] { ShowParameters(); }},
+                    {200, [this] { ShowCalibration(); }}, {210, [this] { ShowVoltageWave(); }},
+                    {220, [this] { ShowCurrentWave(); }}, {230, [this] { ShowWaveforms(); }},
+                    {235, [this] { ShowHarmonics(); }}};
   // After the poll, also with the port closed: the desired power factor goes out.
   after_poll.push_back([this] { SendDesiredPowerFactor(); });
   // Last in every tick: the test sequence's step, with the buttons that mirror the status bits.
@@ -104,6 +106,7 @@ void TFRM_powfactcont::ConnectHandlers() {
   for (QWidget* w : ParameterEditors()) edit_marks.Register(w);
   for (QWidget* w : AlarmEditors()) edit_marks.Register(w);
   ConnectParameterHandlers();
+  ConnectChartHandlers();
   ConnectStepHandlers();
   connect(BOT_print, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_printClick);
 }

@@ -264,15 +264,8 @@ class TFRM_powfactcont : public SupervisorWindow {
   QPushButton* BOT_senddeviceman = nullptr;
   QPushButton* BOT_autostep = nullptr;
 
-  // ---- Graph page ----
-  QLabel* STX_istgraph = nullptr;
-  QPushButton* BOT_grafR = nullptr;
-  QPushButton* BOT_grafS = nullptr;
-  QPushButton* BOT_grafT = nullptr;
-  QButtonGroup* graph_buttons = nullptr;
+  // ---- Graph page: the shell's phase buttons and one-phase chart, here GRA_tens ----
   QChartView* GRA_tens = nullptr;
-  QLineSeries* Series1 = nullptr;  // voltage
-  QLineSeries* Series2 = nullptr;  // current
   QValueAxis* tens_time_axis = nullptr;
   QValueAxis* tens_voltage_axis = nullptr;
   QValueAxis* tens_current_axis = nullptr;
@@ -280,6 +273,19 @@ class TFRM_powfactcont : public SupervisorWindow {
   // ---- Debug page ----
   QTreeWidget* LST_Qstep = nullptr;
   QPushButton* BOT_autosteps = nullptr;
+
+  // ---- waveforms, single traces, harmonics and calibration data ----
+  void ShowWaveforms();
+  void ShowHarmonics();
+  void ShowVoltageWave();
+  void ShowCurrentWave();
+  void ShowCalibration();
+  // The Graph page's phase buttons choose the phase of the next request; the Harmonics
+  // page's buttons share it.
+  void BOT_grafRClick();
+  void BOT_grafSClick();
+  void BOT_grafTClick();
+  void ConnectChartHandlers();
 
   // The save and open dialogs of the parameter file.
   static constexpr const char* DLG_SAVE_TITLE = "Save all parameters to file";
@@ -359,7 +365,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   void BuildParametersPage();
   void BuildAlarmsPage();
   void BuildTestPage();
-  void BuildGraphPage();
   void BuildDebugPage();
   void ConnectHandlers();
   // A control request (command 30), posted without waiting for its answer.

@@ -1,6 +1,5 @@
 // The controller's window definition: every control with its design text, list and
 // initial state. Texts that follow the language are set later by SetCaptions.
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -17,14 +16,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 
 #include "Main.h"
 #include "ShellWidgets.h"
-#include "SignalCharts.h"
 
 namespace {
 
@@ -88,7 +82,11 @@ void TFRM_powfactcont::BuildWindow() {
   BuildAlarmsPage();
   BuildRs232Page();
   BuildTestPage();
-  BuildGraphPage();
+  BuildGraphPage("GRA_tens");
+  GRA_tens = one_phase.view;
+  tens_time_axis = one_phase.time_axis;
+  tens_voltage_axis = one_phase.voltage_axis;
+  tens_current_axis = one_phase.current_axis;
   BuildHarmonicsPage();
   BuildDebugPage();
   BuildFilesPage();
@@ -490,65 +488,6 @@ void TFRM_powfactcont::BuildTestPage() {
   page->addStretch(1);
 }
 
-void TFRM_powfactcont::BuildGraphPage() {
-  auto* page = new QHBoxLayout(PAG_scope);
-  auto* side = new QVBoxLayout;
-  page->addLayout(side);
-  MAKE(graph_buttons, QButtonGroup, this);
-  graph_buttons->setExclusive(true);
-  int id = 0;
-  for (auto [member, name, text] : {std::tuple{&BOT_grafR, "BOT_grafR", "L1"}, std::tuple{&BOT_grafS, "BOT_grafS", "L2"},
-                                    std::tuple{&BOT_grafT, "BOT_grafT", "L3"}}) {
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCheckable(true);
-    b->setFixedWidth(48);
-    graph_buttons->addButton(b, id++);
-    side->addWidget(b);
-    *member = b;
-  }
-  BOT_grafR->setChecked(true);
-  side->addStretch(1);
-
-  auto* main = new QVBoxLayout;
-  page->addLayout(main, 1);
-  MAKE(STX_istgraph, QLabel, QStringLiteral("Instantaneous voltage/current graph:"));
-  Heading(STX_istgraph);
-  main->addWidget(STX_istgraph);
-
-  // GRA_tens: voltage on the left axis, current on the right one.
-  auto* chart = new QChart;
-  Series1 = MakeLineSeries("Series1", QColor(0, 128, 0));
-  Series2 = MakeLineSeries("Series2", QColor(0, 0, 128));
-  chart->addSeries(Series1);
-  chart->addSeries(Series2);
-  tens_time_axis = MakeAxis(0, 100, 6);
-  tens_voltage_axis = MakeAxis(-450, 450, 10);
-  tens_current_axis = MakeAxis(-1, 1, 5);
-  tens_current_axis->setLabelFormat(QStringLiteral("%.2f"));
-  tens_voltage_axis->setTitleText(QStringLiteral("V"));
-  tens_current_axis->setTitleText(QStringLiteral("A"));
-  chart->addAxis(tens_time_axis, Qt::AlignBottom);
-  chart->addAxis(tens_voltage_axis, Qt::AlignLeft);
-  chart->addAxis(tens_current_axis, Qt::AlignRight);
-  Series1->attachAxis(tens_time_axis);
-  Series1->attachAxis(tens_voltage_axis);
-  Series2->attachAxis(tens_time_axis);
-  Series2->attachAxis(tens_current_axis);
-  for (auto [axis, series] : {std::pair{tens_voltage_axis, Series1}, std::pair{tens_current_axis, Series2}}) {
-    const QColor colour = series->pen().color();
-    axis->setLabelsColor(colour);
-    axis->setTitleBrush(colour);
-    axis->setLinePenColor(colour);
-  }
-  GRA_tens = MakeChartView(chart);
-  GRA_tens->setObjectName(QStringLiteral("GRA_tens"));
-  GRA_tens->setMinimumSize(500, 260);
-  KeepFixedTicksReadable(chart, tens_voltage_axis, 0, 50);
-  main->addWidget(GRA_tens, 1);
-  main->addLayout(BuildServiceGroups());
-}
-
 void TFRM_powfactcont::BuildDebugPage() {
   auto* page = new QVBoxLayout(PAG_debug);
   auto* box = new QGroupBox;
@@ -563,9 +502,11 @@ void TFRM_powfactcont::BuildDebugPage() {
   auto* steps = new QHBoxLayout;
   MAKE(LST_Qstep, QTreeWidget);
   LST_Qstep->setColumnCount(4);
-  LST_Qstep->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")});
+  LST_Qstep->setHeaderLabels(
+      {QStringLiteral("Step"), QStringLiteral("Kvar R"), QStringLiteral("Kvar S"), QStringLiteral("Kvar T")});
   LST_Qstep->setRootIsDecorated(false);
   for (int c = 0; c < 4; ++c) LST_Qstep->setColumnWidth(c, 80);
+  for (int c = 1; c < 4; ++c) LST_Qstep->headerItem()->setTextAlignment(c, Qt::AlignCenter);
   LST_Qstep->setMinimumSize(340, 200);
   steps->addWidget(LST_Qstep);
   MAKE(BOT_autosteps, QPushButton, QStringLiteral("Lettura automatica Kvar steps"));

@@ -310,8 +310,8 @@ int32_t WriteComBlock(const uint8_t* bytes, int32_t count) {
   return PORT_OK;
 }
 
-int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_t>* abort) {
-  if (timeout_ms <= 0) return 0;
+int32_t ReadComBytes(int32_t timeout_ms, uint8_t* place, int32_t capacity, const std::atomic<uint8_t>* abort) {
+  if (timeout_ms <= 0 || capacity <= 0) return 0;
   const uint32_t start = TickNow();
   bool hung_up = false;
   for (;;) {
@@ -322,12 +322,9 @@ int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_
       fd = com_handle;
       generation = com_generation;
       if (fd < 0) return 0;  // closed (or lost): nothing will come
-      uint8_t b = 0;
-      const ssize_t n = read(fd, &b, 1);
-      if (n == 1) {
-        *place = b;
-        return 1;
-      }
+      // Whatever has arrived, in one call: a reply costs a few reads, not one per byte.
+      const ssize_t n = read(fd, place, static_cast<size_t>(capacity));
+      if (n > 0) return static_cast<int32_t>(n);
       // A hard error (EIO), or poll's word for it with nothing left to read: the line is
       // gone (a pulled adapter, a peer that closed). Close it, so nobody waits on it any
       // more. (With VMIN = VTIME = 0 an empty read returns 0 on a live line too.)

@@ -38,11 +38,16 @@ int32_t DrainComOutput(int32_t limit_ms);
 // A hang-up (EIO) closes the port as lost.
 int32_t WriteComBlock(const uint8_t* bytes, int32_t count);
 constexpr int64_t COM_WRITE_MARGIN_MS = 100;
-// 1 when a byte was stored, 0 on time-out (or when timeout <= 0, or no port is open).
-// Blocks in poll(), never spins. `abort`, when given, ends the wait early (returns 0).
-// A hang-up (poll's POLLHUP or POLLERR, end of file, EIO) closes the port at once:
-// it counts as lost, and ComPortIsOpen() is false from then on.
-int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_t>* abort = nullptr);
+// Stores what has arrived, up to `capacity` bytes, as soon as there is at least one byte,
+// and returns how many; 0 on time-out (or when timeout <= 0 or capacity <= 0, or no port
+// is open). Blocks in poll(), never spins. `abort`, when given, ends the wait early
+// (returns 0). A hang-up (poll's POLLHUP or POLLERR, end of file, EIO) closes the port at
+// once: it counts as lost, and ComPortIsOpen() is false from then on.
+int32_t ReadComBytes(int32_t timeout_ms, uint8_t* place, int32_t capacity, const std::atomic<uint8_t>* abort = nullptr);
+// One byte: 1 when a byte was stored, otherwise as ReadComBytes.
+inline int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic<uint8_t>* abort = nullptr) {
+  return ReadComBytes(timeout_ms, place, 1, abort);
+}
 void RtsOn();
 void RtsOff();
 // How long `bytes` characters of 8E1 (11 bits) take on the line at `baud` (9600 when unknown), in ns.

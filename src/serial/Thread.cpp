@@ -99,8 +99,10 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   size_t count = 0;
   bool cut = false;
   const uint16_t timeout = a.first_byte_timeout.load(std::memory_order_relaxed);
-  if (sent && ReadComByte(timeout, &rx[0], &a.thread_stop) == 1) {
-    count = 1;
+  const auto room = [&count] { return static_cast<int32_t>(FRAME_BUFFER_SIZE - count); };
+  const int32_t first = sent ? ReadComBytes(timeout, rx, room(), &a.thread_stop) : 0;
+  if (first > 0) {
+    count = static_cast<size_t>(first);
     const int64_t reply_end = PerfCounter() + char_time * static_cast<int64_t>(FRAME_BUFFER_SIZE);
     const int64_t ticks_per_ms = std::max<int64_t>(freq / 1000, 1);
     while (count < FRAME_BUFFER_SIZE) {
@@ -110,8 +112,9 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
         break;
       }
       const int32_t wait = static_cast<int32_t>(std::min<int64_t>(left_ms, 100));
-      if (ReadComByte(wait, &rx[count], &a.thread_stop) == 1) {
-        ++count;
+      const int32_t got = ReadComBytes(wait, &rx[count], room(), &a.thread_stop);
+      if (got > 0) {
+        count += static_cast<size_t>(got);
         continue;
       }
       // Less than 100 ms of silence: the bound ended it, not the end of the reply.

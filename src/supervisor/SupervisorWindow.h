@@ -40,6 +40,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QValueAxis;
+class QVBoxLayout;
 class QWidget;
 class SerialErrorBoxes;
 class EditMarks;
@@ -164,6 +165,23 @@ class SupervisorWindow : public QMainWindow {
   QPushButton* BOT_startseq = nullptr;
   QPushButton* BOT_stopseq = nullptr;
 
+  // ---- Graph page: the phase buttons and the one-phase chart ----
+  QLabel* STX_istgraph = nullptr;
+  QPushButton* BOT_grafR = nullptr;
+  QPushButton* BOT_grafS = nullptr;
+  QPushButton* BOT_grafT = nullptr;
+  QButtonGroup* graph_buttons = nullptr;  // L1, L2, L3 and the program's further buttons
+  QLineSeries* Series1 = nullptr;         // voltage of the chosen phase (left axis)
+  QLineSeries* Series2 = nullptr;         // current of the chosen phase (right axis)
+  // The chart of Series1 and Series2: its view and axes.
+  struct OnePhaseChart {
+    QChartView* view = nullptr;
+    QValueAxis* time_axis = nullptr;
+    QValueAxis* voltage_axis = nullptr;  // fixed -450..450 V
+    QValueAxis* current_axis = nullptr;  // fitted to the trace
+  };
+  OnePhaseChart one_phase;
+
   // ---- RS232 test page ----
   QPlainTextEdit* TXT_tx = nullptr;
   QPlainTextEdit* TXT_rx = nullptr;
@@ -275,7 +293,10 @@ class SupervisorWindow : public QMainWindow {
   // Waits until the bus is idle, then decodes or drops whatever reply is left.
   void FlushPendingReplies();
 
-  // ---- harmonics and calibration ----
+  // ---- waveforms, harmonics and calibration ----
+  // Moves a one-phase waveform plan into Series1 and Series2 (each emptied unless drawn)
+  // and the Graph page's calibration labels.
+  void ShowOnePhasePlan(const WaveformPlan& plan);
   // Moves a decoded harmonics reply into the bars and read-outs.
   void ShowHarmonicsPlan(const HarmonicsPlan& plan);
   void ShowCalibrationFields(const CalibrationField* fields, size_t count);
@@ -325,6 +346,17 @@ class SupervisorWindow : public QMainWindow {
   // TXT_alarm, IMG_alarm and `marker` in one row.
   QLayout* BuildAlarmLine(QFrame* marker);
   void BuildRs232Page();
+  // A button of the Graph page's column: member, object name, caption.
+  struct GraphButton {
+    QPushButton** member;
+    const char* name;
+    const char* text;
+  };
+  // The Graph page: the buttons L1, L2, L3 (L1 down) and, after a gap, `more_buttons` in one
+  // group down the side; beside them the heading, the one-phase chart (its view named
+  // `chart_name`), the charts `more_charts` adds, and the hidden service groups.
+  void BuildGraphPage(const char* chart_name, std::initializer_list<GraphButton> more_buttons = {},
+                      const std::function<void(QVBoxLayout*)>& more_charts = {});
   void BuildHarmonicsPage();
   void BuildFilesPage();
   // The calibration data and filtered-signals groups of the Graph page (hidden).

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "Thread.h"
 
@@ -117,12 +118,24 @@ TEST(Port, EveryByteValueBothWays) {
   }
   EXPECT_EQ(0, memcmp(all, got, 256));
 
+  // Read back in pieces of at most 100 bytes: never more than asked for, nothing lost or
+  // repeated.
   ASSERT_EQ(write(pty.master, all, 256), 256);
-  for (int i = 0; i < 256; ++i) {
-    uint8_t b = 0;
-    ASSERT_EQ(ReadComByte(100, &b), 1) << i;
-    EXPECT_EQ(b, i);
+  std::vector<uint8_t> back;
+  while (back.size() < 256) {
+    uint8_t piece[101] = {};
+    const int32_t n = ReadComBytes(100, piece, 100);
+    ASSERT_GT(n, 0) << back.size();
+    ASSERT_LE(n, 100);
+    back.insert(back.end(), piece, piece + n);
   }
+  EXPECT_EQ(0, memcmp(all, back.data(), 256));
+  ASSERT_EQ(write(pty.master, all, 2), 2);
+  uint8_t b = 0xFF;
+  ASSERT_EQ(ReadComByte(100, &b), 1);
+  EXPECT_EQ(b, 0);
+  ASSERT_EQ(ReadComByte(100, &b), 1);
+  EXPECT_EQ(b, 1);
 }
 
 TEST(Port, ReadTimeouts) {

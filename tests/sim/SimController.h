@@ -6,6 +6,7 @@
 
 #include "SimControllerParams.h"
 #include "SimControllerLive.h"
+#include "SimControllerSignals.h"
 #include "SimInstrument.h"
 
 class SimControllerModel : public SimModel {
@@ -19,4 +20,5 @@ class SimControllerModel : public SimModel {
   std::mutex mutex;
   SimControllerLive live;
   SimControllerParams params;
+  SimControllerSignals waveforms;
 };

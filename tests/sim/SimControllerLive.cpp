@@ -39,14 +39,17 @@ void Compensation(uint16_t mask, int steps, double out[3]) {
   out[0] = out[1] = out[2] = 0;
   for (int k = 0; k < steps - 1 && k < MAX_STEPS; ++k) {
     if (!((mask >> k) & 1U)) continue;
-    if (STEP_PHASE[k] >= 1 && STEP_PHASE[k] <= 3) {
-      out[STEP_PHASE[k] - 1] += STEP_KVAR[k];
-    } else {
-      for (int p = 0; p < 3; ++p) out[p] += STEP_KVAR[k] / 3;
-    }
+    for (int p = 0; p < 3; ++p) out[p] += SimControllerLive::StepPhaseKvar(k + 1, p);
   }
 }
 }  // namespace
+
+double SimControllerLive::StepPhaseKvar(int step, int phase) {
+  if (step < 1 || step > MAX_STEPS || phase < 0 || phase > 2) return 0;
+  const int k = step - 1;
+  if (STEP_PHASE[k] >= 1 && STEP_PHASE[k] <= 3) return STEP_PHASE[k] - 1 == phase ? STEP_KVAR[k] : 0;
+  return STEP_KVAR[k] / 3;
+}
 
 SimControllerLive::SimControllerLive() {
   for (int k = 0; k < MAX_STEPS; ++k) {

@@ -27,6 +27,10 @@ class SimControllerLive {
   // The reply payload (frame bytes 3..335) for `address` at simulated time `seconds`.
   std::vector<uint8_t> Payload(uint8_t address, double seconds) const;
 
+  // Nominal reactive power of step k (1..12) on phase p (0..2), kvar: a single-phase step
+  // on its phase only, a three-phase step a third on each.
+  static double StepPhaseKvar(int step, int phase);
+
   // The commands on the steps (SimControllerSteps.cpp): manual steps [30][0][3][mask],
   // counter writes [50][0][1 insertions | 0 ON time][step][u32], automatic acquisition
   // [40][0][0][1] (flag 0x10 for a while), kvar reading [201][0][0] and the PC's test

@@ -1,0 +1,27 @@
+#pragma once
+// Replies put where the exchange thread leaves them, and the requests an instrument saw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "ExchangeArea.h"
+#include "Frames.h"
+#include "SimInstrument.h"
+
+// Frames `payload` with `marker` into the receive buffer of `area`.
+inline void PutReplyFrame(ExchangeArea& area, uint8_t marker, const std::vector<uint8_t>& payload) {
+  const std::vector<uint8_t> frame = BuildReplyFrame(marker, payload);
+  ASSERT_LE(frame.size(), FRAME_BUFFER_SIZE);
+  std::copy(frame.begin(), frame.end(), area.rx_buffer);
+  area.rx_count = static_cast<uint16_t>(frame.size());
+}
+
+// The payload of the last request with command `command` the instrument received; empty if none.
+inline std::vector<uint8_t> LastRequest(const SimInstrument& sim, uint8_t command) {
+  std::vector<uint8_t> last;
+  for (const SimFrame& f : sim.Frames())
+    if (!f.payload.empty() && f.payload[0] == command) last = f.payload;
+  return last;
+}

@@ -1,0 +1,204 @@
+// The controller's Graph, Harmonics and Debug pages: replies of the simulated controller
+// put into the receive buffer and decoded by the window, then the same pages polled over
+// the bus.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+
+#include "ByteOrder.h"
+#include "FormFixture.h"
+#include "ReplyFrames.h"
+#include "SimControllerSignals.h"
+
+namespace {
+
+class SignalPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fx.WriteSettings();
+    form = fx.Make();
+  }
+
+  std::vector<uint8_t> Reply(const std::vector<uint8_t>& request) {
+    const auto payload = sim.Answer(1, request);
+    EXPECT_TRUE(payload);
+    return payload ? *payload : std::vector<uint8_t>{};
+  }
+  void Receive(const std::vector<uint8_t>& payload) { PutReplyFrame(form->exchange, 1, payload); }
+  uint8_t Phase() const { return form->exchange.phase_channel.load(); }
+  static void PutU32(std::vector<uint8_t>& payload, size_t frame_pos, uint32_t v) { PutU32BE(&payload[frame_pos - 3], v); }
+
+  FormFixture fx;
+  SimControllerSignals sim;
+  std::unique_ptr<TFRM_powfactcont> form;
+};
+
+TEST_F(SignalPages, GraphDrawsTheChosenPhaseAndDropsAnother) {
+  form->BOT_grafS->click();
+  EXPECT_EQ(Phase(), 1);
+  EXPECT_TRUE(form->BOT_grafS->isChecked() && !form->BOT_grafR->isChecked());
+  Receive(Reply({230, 2, 0, 0, Phase()}));
+  form->ShowWaveforms();
+  EXPECT_EQ(form->Series1->count(), 128);
+  EXPECT_EQ(form->Series2->count(), 128);
+  EXPECT_EQ(form->LAB_Vratio->text(), "2.000");
+  EXPECT_EQ(form->LAB_Ioffset->text(), "-7");
+  EXPECT_EQ(Phase(), 1) << "the chosen phase is asked for again and again";
+  // The voltage axis stays at +-450 V; the current axis frames the controller's currents.
+  double peak = 0;
+  for (const QPointF& p : form->Series2->points()) peak = std::max(peak, std::abs(p.y()));
+  EXPECT_GT(peak, SimControllerSignals::CurrentRms(1));
+  EXPECT_EQ(form->tens_voltage_axis->min(), -450);
+  EXPECT_EQ(form->tens_voltage_axis->max(), 450);
+  EXPECT_GE(form->tens_current_axis->max(), peak);
+  EXPECT_LE(form->tens_current_axis->max(), peak * 1.5);
+  EXPECT_LE(form->tens_current_axis->min(), -peak);
+
+  // The Harmonics page's buttons share the phase; a waveform still in flight for L1 is
+  // then dropped, leaving both traces empty.
+  form->BOT_armT->click();
+  EXPECT_EQ(Phase(), 2);
+  Receive(Reply({230, 2, 0, 0, 1}));
+  form->ShowWaveforms();
+  EXPECT_EQ(form->Series1->count(), 0);
+  EXPECT_EQ(form->Series2->count(), 0);
+}
+
+TEST_F(SignalPages, SingleTracesTouchOnlyTheirOwnTrace) {
+  Receive(Reply({230, 2, 0, 0, 0}));
+  form->ShowWaveforms();
+  ASSERT_EQ(form->Series2->count(), 128);
+
+  Receive(Reply({210, 2}));
+  form->ShowVoltageWave();
+  EXPECT_EQ(form->Series1->count(), 128);
+  EXPECT_EQ(form->LAB_Vratio->text(), "0.750");
+  EXPECT_EQ(form->LAB_Voffset->text(), "12");
+  const auto volts = form->Series1->points();
+  const double v_peak = std::max_element(volts.begin(), volts.end(), [](auto a, auto b) { return a.y() < b.y(); })->y();
+  EXPECT_NEAR(v_peak, SimControllerSignals::VoltageRms(0) * std::sqrt(2.0), 15);
+  EXPECT_EQ(form->Series2->count(), 128) << "the current trace is not the voltage reply's";
+
+  // A = 81920: a factor of 10 draws nothing, but the labels follow the reply.
+  std::vector<uint8_t> limit = Reply({210, 2});
+  PutU32(limit, 7, 81920);
+  Receive(limit);
+  form->ShowVoltageWave();
+  EXPECT_EQ(form->Series1->count(), 0);
+  EXPECT_EQ(form->LAB_Vratio->text(), "2.500");
+
+  Receive(Reply({220, 2}));
+  form->ShowCurrentWave();
+  EXPECT_EQ(form->Series2->count(), 128);
+  EXPECT_EQ(form->LAB_Iratio->text(), "100.000");
+  EXPECT_EQ(form->LAB_Ioffset->text(), "-7");
+  EXPECT_EQ(form->Series1->count(), 0);
+  EXPECT_GE(form->tens_current_axis->max(), SimControllerSignals::CurrentRms(0));
+}
+
+TEST_F(SignalPages, HarmonicsReadOutsFollowEveryReply) {
+  form->BOT_armS->click();
+  emit form->harmonic_bars_v->clicked(3);
+  emit form->harmonic_bars_i->clicked(1);
+  Receive(Reply({235, 2, 0, 0, 1}));
+  form->ShowHarmonics();
+  EXPECT_EQ(form->harmonic_bars_v->count(), 65);
+  EXPECT_EQ(form->harmonic_bars_i->count(), 65);
+  EXPECT_EQ(form->LAB_numarmV->text(), "3");
+  EXPECT_FALSE(form->LAB_voltarm->text().isEmpty());
+  EXPECT_EQ(form->LAB_amperearm->text(), QString::asprintf("%.2f", SimControllerSignals::CurrentRms(1)));
+  EXPECT_EQ(form->LAB_percarmI->text(), "100%");
+
+  // A voltage factor of 150 (Rv 15000, D 1): no voltage bars, the current bars still come
+  // from right after the voltage values, and both read-outs are written.
+  std::vector<uint8_t> payload = Reply({235, 2, 0, 0, 1});
+  PutU32(payload, 11, 15000);
+  Receive(payload);
+  form->ShowHarmonics();
+  EXPECT_EQ(form->harmonic_bars_v->count(), 1);
+  EXPECT_EQ(form->harmonic_bars_i->count(), 65);
+  EXPECT_EQ(form->LAB_numarmV->text(), "") << "no voltage bar 3 to read out";
+  EXPECT_EQ(form->LAB_voltarm->text(), "");
+  EXPECT_EQ(form->LAB_amperearm->text(), QString::asprintf("%.2f", SimControllerSignals::CurrentRms(1)));
+}
+
+TEST_F(SignalPages, DebugPageLabelsAndTwelveStepRows) {
+  std::vector<uint8_t> payload = Reply({200, 2});
+  PutU32(payload, 129, static_cast<uint32_t>(-1500));       // step 1, L1
+  PutU32(payload, 225 + 4 * 11, 12500);                      // step 12, L3
+  Receive(payload);
+  form->ShowCalibration();
+  EXPECT_EQ(form->LAB_offVR->text(), "-200");
+  EXPECT_EQ(form->LAB_IefffondR->text(), QString::asprintf("%f", SimControllerSignals::CurrentRms(0)));
+  EXPECT_EQ(form->LAB_campioni->text(), "128");
+  EXPECT_EQ(form->LAB_timinibmem, nullptr) << "the controller's page has no timers";
+  ASSERT_EQ(form->LST_Qstep->topLevelItemCount(), 12);
+  const QTreeWidgetItem* first = form->LST_Qstep->topLevelItem(0);
+  EXPECT_EQ(first->text(0), "1");
+  EXPECT_EQ(first->text(1), "-1.50");
+  EXPECT_EQ(first->text(2), "0.00");  // step 1 is a single-phase step on L1
+  EXPECT_EQ(form->LST_Qstep->topLevelItem(11)->text(0), "12");
+  EXPECT_EQ(form->LST_Qstep->topLevelItem(11)->text(3), "12.50");
+  EXPECT_EQ(form->LST_Qstep->headerItem()->text(1), "Kvar R");
+
+  // A reply cut short of the step table keeps the rows; the labels it holds are shown.
+  payload.resize(200);
+  PutU32(payload, 129, 0);
+  payload[37 - 3] = 0;  // offset V R: 0x0038 = 56
+  Receive(payload);
+  form->ShowCalibration();
+  EXPECT_EQ(form->LAB_offVR->text(), "56");
+  EXPECT_EQ(form->LST_Qstep->topLevelItemCount(), 12);
+  EXPECT_EQ(form->LST_Qstep->topLevelItem(0)->text(1), "-1.50");
+}
+
+// The pages polled from the simulated controller.
+class SignalPoll : public SimFormFixture {
+ protected:
+  SignalPoll() { args = {QStringLiteral("checkMZ")}; }  // the Debug page is a service page
+  std::vector<uint8_t> LastRequest(uint8_t command) const { return ::LastRequest(*sim, command); }
+};
+
+TEST_F(SignalPoll, GraphHarmonicsAndDebugPages) {
+  SetPage(PAGE_GRAPH);
+  form->BOT_grafT->click();
+  ASSERT_TRUE(PumpUntil([&] { return form->Series1->count() == 128 && form->Series2->count() == 128; }));
+  EXPECT_EQ(LastRequest(230), (std::vector<uint8_t>{230, 2, 0, 0, 2}));
+  EXPECT_EQ(form->LAB_Vratio->text(), "2.000");
+  form->CHK_fondamentali->setChecked(true);
+  ASSERT_TRUE(PumpUntil([&] { return LastRequest(230) == std::vector<uint8_t>{230, 2, 0, 1, 2}; }));
+
+  SetPage(PAGE_HARMONICS);
+  ASSERT_TRUE(PumpUntil([&] { return form->harmonic_bars_i->count() == 65 && !form->LAB_amperearm->text().isEmpty(); }));
+  EXPECT_EQ(form->LAB_amperearm->text(), QString::asprintf("%.2f", SimControllerSignals::CurrentRms(2)));
+  EXPECT_EQ(LastRequest(235), (std::vector<uint8_t>{235, 2, 0, 0, 2}));
+
+  SetPage(PAGE_DEBUG);
+  ASSERT_TRUE(PumpUntil([&] { return form->LST_Qstep->topLevelItemCount() == 12; }));
+  EXPECT_EQ(form->LAB_offVR->text(), "-200");
+  EXPECT_EQ(form->LAB_rappVR->text(), "1048576");
+  // Step 4 is a three-phase step of 5 kvar: a third on each phase, measured a little lower.
+  EXPECT_EQ(form->LST_Qstep->topLevelItem(3)->text(1),
+            QString::asprintf("%.2f", static_cast<float>(std::lround(SimControllerSignals::StepPowerKvar(4, 0) * 1000) * 0.001)));
+}
+
+TEST_F(SignalPoll, SingleTraceRepliesOnTheGraphPage) {
+  ASSERT_TRUE(model->SetOption("single_trace", "220"));
+  SetPage(PAGE_GRAPH);
+  ASSERT_TRUE(PumpUntil([&] { return form->Series2->count() == 128; }));
+  EXPECT_EQ(form->Series1->count(), 0);
+  EXPECT_EQ(form->LAB_Iratio->text(), "100.000");
+  ASSERT_TRUE(model->SetOption("single_trace", "210"));
+  ASSERT_TRUE(PumpUntil([&] { return form->Series1->count() == 128; }));
+  EXPECT_EQ(form->Series2->count(), 128) << "kept from the current reply";
+}
+
+}  // namespace
