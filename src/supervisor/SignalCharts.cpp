@@ -82,7 +82,8 @@ void KeepFixedTicksReadable(QChart* chart, QValueAxis* axis, double anchor, doub
   axis->setTickAnchor(anchor);
   auto fit = [axis, step](const QRectF& plot) {
     const double labels = (axis->max() - axis->min()) / step + 1;
-    const double room = QFontMetricsF(axis->labelsFont()).height() * 1.2 * labels;
+    // Qt cuts a label to "..." once labels stand closer than about 1.5 lines apart.
+    const double room = QFontMetricsF(axis->labelsFont()).height() * 1.6 * labels;
     const double interval = plot.height() >= room ? step : 2 * step;
     if (axis->tickInterval() != interval) axis->setTickInterval(interval);
   };

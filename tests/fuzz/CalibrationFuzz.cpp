@@ -1,4 +1,4 @@
-// The calibration data reply.
+// The calibration data reply: the meter's fields, the controller's and its step powers.
 #include "CalibrationReply.h"
 #include "FuzzInput.h"
 
@@ -7,5 +7,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ExactBuffer rx(data, size);
   if (const auto texts = DecodeCalibration(rx.data(), rx.size(), METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT))
     FUZZ_CHECK(texts->size() == METER_CALIBRATION_FIELD_COUNT);
+  if (const auto texts =
+          DecodeCalibration(rx.data(), rx.size(), CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT))
+    FUZZ_CHECK(texts->size() == CONTROLLER_CALIBRATION_FIELD_COUNT);
+  if (const auto rows = DecodeStepPowers(rx.data(), rx.size())) FUZZ_CHECK(rows->size() == STEP_POWER_ROWS);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "FormFixture.h"
 #include "RecordSample.h"
 #include "Frames.h"
+#include "ReplyFrames.h"
 #include "SimMeterSignals.h"
 
 namespace {
@@ -30,12 +31,7 @@ class SignalPages : public ::testing::Test {
     ASSERT_TRUE(payload);
     ReceivePayload(*payload);
   }
-  void ReceivePayload(const std::vector<uint8_t>& payload) {
-    const std::vector<uint8_t> frame = BuildReplyFrame(2, payload);
-    ASSERT_LE(frame.size(), FRAME_BUFFER_SIZE);
-    std::copy(frame.begin(), frame.end(), form->exchange.rx_buffer);
-    form->exchange.rx_count = static_cast<uint16_t>(frame.size());
-  }
+  void ReceivePayload(const std::vector<uint8_t>& payload) { PutReplyFrame(form->exchange, 2, payload); }
   uint8_t Phase() const { return form->exchange.phase_channel.load(); }
   void Waveform() { Receive({230, 2, 0, 0, Phase()}); }
   void HarmonicsReply() { Receive({235, 2, 0, 0, Phase()}); }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "FormFixture.h"
+#include "ReplyFrames.h"
 
 namespace {
 
@@ -13,13 +14,7 @@ class SignalPoll : public SimFormFixture {
  protected:
   SignalPoll() { args = {QStringLiteral("checkMZ")}; }  // the Debug page is a service page
 
-  // The last waveform request the meter saw.
-  std::vector<uint8_t> LastRequest(uint8_t command) const {
-    std::vector<uint8_t> last;
-    for (const SimFrame& f : sim->Frames())
-      if (!f.payload.empty() && f.payload[0] == command) last = f.payload;
-    return last;
-  }
+  std::vector<uint8_t> LastRequest(uint8_t command) const { return ::LastRequest(*sim, command); }
 };
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(SignalPages, DebugPageLabelsAndTwelveStepRows) {
   Receive(payload);
   form->ShowCalibration();
   EXPECT_EQ(form->LAB_offVR->text(), "-200");
-  EXPECT_EQ(form->LAB_IefffondR->text(), "5.000000");
+  EXPECT_EQ(form->LAB_IefffondR->text(), QString::asprintf("%f", SimControllerSignals::CurrentRms(0)));
   EXPECT_EQ(form->LAB_campioni->text(), "128");
   EXPECT_EQ(form->LAB_timinibmem, nullptr) << "the controller's page has no timers";
   ASSERT_EQ(form->LST_Qstep->topLevelItemCount(), 12);

@@ -17,7 +17,9 @@ constexpr size_t METER_VALUES_POS = 32;
 constexpr size_t CONTROLLER_GAIN_POS = 23;   // u16
 constexpr size_t CONTROLLER_CHANNEL_POS = 25;
 constexpr size_t CONTROLLER_VALUES_POS = 30;
-// The calibration reply: the meter's fields, then the step powers per phase.
+// The calibration reply: the meter's fields (the current fundamentals scaled), then the
+// step powers per phase.
+constexpr size_t CURRENT_FUNDAMENTAL_POS = 117;  // u32 thousandths of an ampere, L1..L3
 constexpr size_t STEP_POWER_POS = 129;
 constexpr size_t CALIBRATION_END = STEP_POWER_POS + 3 * 4 * 12;
 constexpr int STEPS = 12;
@@ -64,6 +66,7 @@ std::vector<uint8_t> SimControllerSignals::Calibration() {
   p.resize(CALIBRATION_END - FRAME_OFFSET, 0);
   PayloadWriter w{p};
   for (int phase = 0; phase < 3; ++phase) {
+    w.U32(CURRENT_FUNDAMENTAL_POS + 4 * phase, Scaled(CurrentRms(phase), 1000));
     for (int k = 1; k <= STEPS; ++k)
       w.U32(STEP_POWER_POS + 4 * (12 * phase + (k - 1)), Scaled(StepPowerKvar(k, phase), 1000));
   }

@@ -1,0 +1,35 @@
+// A parameter file chosen by the user, read against both programs' tables of lines: the
+// plan never points outside the lines.
+#include <QByteArray>
+#include <vector>
+
+#include "ControllerFile.h"
+#include "FuzzInput.h"
+#include "ParameterFile.h"
+#include "ParameterTable.h"
+
+namespace {
+
+void Check(const std::vector<FileLine>& lines, const QByteArray& content) {
+  const LoadPlan plan = PlanParameterLoad(lines, content);
+  FUZZ_CHECK(plan.keys_found <= lines.size());
+  FUZZ_CHECK(plan.steps.size() <= lines.size());
+  for (const LoadStep& step : plan.steps) FUZZ_CHECK(step.line < lines.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 2 * static_cast<size_t>(PARAMETER_FILE_READ_LIMIT)) return 0;
+  const ExactBuffer bytes(data, size);
+  const QByteArray content = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(size));
+  static const std::vector<FileLine> meter = MeterFileLines();
+  static const std::vector<FileLine> controller = [] {
+    std::vector<FileLine> lines;
+    for (const capriven::ControllerFileLine& l : capriven::LoadedFileLines(true, true)) lines.push_back(l.line);
+    return lines;
+  }();
+  Check(meter, content);
+  Check(controller, content);
+  return 0;
+}
