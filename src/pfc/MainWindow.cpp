@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "Main.h"
+#include "QuietUpdates.h"
 #include "ShellWidgets.h"
 
 namespace {
@@ -93,7 +94,7 @@ void TFRM_powfactcont::BuildWindow() {
 }
 
 void TFRM_powfactcont::BuildStatusPage() {
-  auto* page = new QVBoxLayout(PAG_status);
+  auto* page = new QuietLayout<QVBoxLayout>(PAG_status);
   auto* top = new QHBoxLayout;
   page->addLayout(top);
 
@@ -101,7 +102,7 @@ void TFRM_powfactcont::BuildStatusPage() {
   auto* left = new QVBoxLayout;
   top->addLayout(left, 3);
   auto* readings = new QGroupBox;
-  auto* g = new QGridLayout(readings);
+  auto* g = new QuietLayout<QGridLayout>(readings);
   g->setHorizontalSpacing(8);
   g->addWidget(Heading(Named(LAB_tot, QStringLiteral("LAB_tot"), QStringLiteral("Total"))), 0, 1);
   g->addWidget(Heading(Named(LAB_L1, QStringLiteral("LAB_L1"), QStringLiteral("L1"))), 0, 2);
@@ -232,7 +233,7 @@ void TFRM_powfactcont::BuildStatusPage() {
 
   // The twelve steps in three columns of four.
   auto* steps = new QGroupBox;
-  auto* sg = new QGridLayout(steps);
+  auto* sg = new QuietLayout<QGridLayout>(steps);
   sg->setHorizontalSpacing(6);
   for (int c = 1; c <= 3; ++c) {
     const int x = (c - 1) * 6;
