@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "CalibrationReply.h"
-#include "DialArea.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
@@ -118,9 +117,6 @@ class TFRM_multimeter : public SupervisorWindow {
   QLabel* LAB_temp = nullptr;
   QLabel* LAB_desctemp = nullptr;
   QFrame* SHA_alarm = nullptr;  // the alarm marker
-  // The dial or phasor picture and the labels placed around and on it.
-  DialArea quad;
-  QPushButton* BOT_polare = nullptr;
 
   // ---- Parameters page ----
   QLabel* LAB_p01 = nullptr;

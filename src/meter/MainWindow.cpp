@@ -125,17 +125,7 @@ void TFRM_multimeter::BuildStatusPage() {
   // Right: the dial or phasor picture, frequency and temperature.
   auto* right = new QVBoxLayout;
   page->addLayout(right, 2);
-  auto* pic = new QGroupBox;
-  auto* pg = new QVBoxLayout(pic);
-  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
-  // its phase labels in these coordinates.
-  pg->addWidget(quad.Build(nullptr, 197, 193), 0, Qt::AlignHCenter);
-  MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
-  BOT_polare->setCheckable(true);
-  BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
-  BOT_polare->setFixedWidth(60);
-  pg->addWidget(BOT_polare, 0, Qt::AlignHCenter);
-  right->addWidget(pic);
+  right->addWidget(BuildPictureGroup(197, 193, 0, Qt::AlignHCenter));
 
   auto* misc = new QGroupBox;
   auto* mg = new QGridLayout(misc);

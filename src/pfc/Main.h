@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "DialArea.h"
 #include "EditMarks.h"
 #include "LiveReadings.h"
 #include "ParameterSheet.h"
@@ -141,9 +140,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* STX_despf = nullptr;
   QLabel* LAB_cosfides = nullptr;
   QLabel* LAB_cosfideszone = nullptr;
-  // The dial or phasor picture.
-  DialArea quad;
-  QPushButton* BOT_polare = nullptr;
 
   // ---- Parameters page ----
   QLabel* LAB_p01 = nullptr;

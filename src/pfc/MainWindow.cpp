@@ -129,17 +129,7 @@ void TFRM_powfactcont::BuildStatusPage() {
   // Right: the picture, the mode, the desired power factor, frequency and temperature.
   auto* right = new QVBoxLayout;
   top->addLayout(right, 2);
-  auto* pic = new QGroupBox;
-  auto* pg = new QVBoxLayout(pic);
-  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
-  // its phase labels in these coordinates.
-  pg->addWidget(quad.Build(nullptr, 201, 196), 1, Qt::AlignCenter);
-  MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
-  BOT_polare->setCheckable(true);
-  BOT_polare->setFixedWidth(60);
-  BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
-  pg->addWidget(BOT_polare, 0, Qt::AlignCenter);
-  right->addWidget(pic);
+  right->addWidget(BuildPictureGroup(201, 196, 1, Qt::AlignCenter));
 
   auto* mode = new QHBoxLayout;
   MAKE(BOT_man, QPushButton, QStringLiteral("MAN"));

@@ -1,4 +1,4 @@
-// What both windows build alike: the frame and top bar, the readings table, the alarm line, the RS232 test,
+// What both windows build alike: the frame and top bar, the readings table, the picture group, the alarm line, the RS232 test,
 // Harmonics and File pages, the service groups and the calibration grid; and the
 // handlers of the Harmonics page.
 #include <QButtonGroup>
@@ -150,6 +150,20 @@ QGroupBox* SupervisorWindow::BuildReadingsTable(const ReadingTitles& titles, con
   for (const ReadingRow& row : at_end) add(row);
   g->setColumnStretch(0, 0);
   return readings;
+}
+
+QGroupBox* SupervisorWindow::BuildPictureGroup(int width, int height, int stretch, Qt::Alignment align) {
+  auto* pic = new QGroupBox;
+  auto* pg = new QVBoxLayout(pic);
+  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
+  // its phase labels in these coordinates.
+  pg->addWidget(quad.Build(nullptr, width, height), stretch, align);
+  MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
+  BOT_polare->setCheckable(true);
+  BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
+  BOT_polare->setFixedWidth(60);
+  pg->addWidget(BOT_polare, 0, align);
+  return pic;
 }
 
 QLayout* SupervisorWindow::BuildAlarmLine(QFrame* marker) {

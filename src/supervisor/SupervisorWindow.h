@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DialArea.h"
 #include "Dialogs.h"
 #include "ExchangeArea.h"
 #include "PollCycle.h"
@@ -195,6 +196,10 @@ class SupervisorWindow : public QMainWindow {
   QLabel* LAB_thdIR = nullptr;
   QLabel* LAB_thdIS = nullptr;
   QLabel* LAB_thdIT = nullptr;
+
+  // The dial or phasor picture and the labels placed around and on it, with its button.
+  DialArea quad;
+  QPushButton* BOT_polare = nullptr;
 
   // ---- the alarm line of the Status page ----
   QLabel* TXT_alarm = nullptr;
@@ -407,6 +412,9 @@ class SupervisorWindow : public QMainWindow {
   // gauges, power factor and zone, kW, kVAR, kVA, THD V, THD I, then `at_end`.
   QGroupBox* BuildReadingsTable(const ReadingTitles& titles, const std::vector<ReadingRow>& after_volt,
                                 const std::vector<ReadingRow>& at_end);
+  // The group of the dial or phasor picture (`width` x `height`) above its "Pol" button,
+  // both aligned by `align`; the picture takes `stretch`.
+  QGroupBox* BuildPictureGroup(int width, int height, int stretch, Qt::Alignment align);
   // TXT_alarm, IMG_alarm and `marker` in one row.
   QLayout* BuildAlarmLine(QFrame* marker);
   void BuildRs232Page();
