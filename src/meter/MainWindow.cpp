@@ -73,68 +73,9 @@ void TFRM_multimeter::BuildStatusPage() {
   // Left: the readings table, totals and the three phases.
   auto* left = new QVBoxLayout;
   page->addLayout(left, 3);
-  auto* readings = new QGroupBox;
-  auto* g = new QGridLayout(readings);
-  g->setHorizontalSpacing(8);
-  MAKE(LAB_tot, QLabel, QStringLiteral("Total"));
-  MAKE(LAB_L1, QLabel, QStringLiteral("L1"));
-  MAKE(LAB_L2, QLabel, QStringLiteral("L2"));
-  MAKE(LAB_L3, QLabel, QStringLiteral("L3"));
-  g->addWidget(Heading(LAB_tot), 0, 1);
-  g->addWidget(Heading(LAB_L1), 0, 2);
-  g->addWidget(Heading(LAB_L2), 0, 3);
-  g->addWidget(Heading(LAB_L3), 0, 4);
-
-  int r = 1;
-  auto row4 = [&](const QString& title, QLabel*& tot, const char* ntot, QLabel*& a, const char* na, QLabel*& b,
-                  const char* nb, QLabel*& c, const char* nc) {
-    g->addWidget(Caption(title), r, 0);
-    QLabel** cells[4] = {&tot, &a, &b, &c};
-    const char* names[4] = {ntot, na, nb, nc};
-    for (int i = 0; i < 4; ++i) {
-      auto* l = new QLabel;
-      l->setObjectName(QString::fromLatin1(names[i]));
-      SetupValue(l);
-      *cells[i] = l;
-      g->addWidget(l, r, i + 1);
-    }
-    ++r;
-  };
-  row4(QStringLiteral("V L-N"), LAB_volt, "LAB_volt", LAB_voltR, "LAB_voltR", LAB_voltS, "LAB_voltS", LAB_voltT,
-       "LAB_voltT");
-  row4(QStringLiteral("V L-L"), LAB_conc, "LAB_conc", LAB_concR, "LAB_concR", LAB_concS, "LAB_concS", LAB_concT,
-       "LAB_concT");
-  row4(QStringLiteral("A"), LAB_current, "LAB_current", LAB_currentR, "LAB_currentR", LAB_currentS, "LAB_currentS",
-       LAB_currentT, "LAB_currentT");
-  {
-    QProgressBar** bars[4] = {&BAR_current, &BAR_currentR, &BAR_currentS, &BAR_currentT};
-    const char* names[4] = {"BAR_current", "BAR_currentR", "BAR_currentS", "BAR_currentT"};
-    for (int i = 0; i < 4; ++i) {
-      auto* b = new QProgressBar;
-      b->setObjectName(QString::fromLatin1(names[i]));
-      b->setRange(0, 100);
-      b->setValue(0);
-      b->setTextVisible(false);
-      b->setMaximumHeight(12);
-      b->setMinimumWidth(VALUE_WIDTH);
-      *bars[i] = b;
-      g->addWidget(b, r, i + 1);
-    }
-    ++r;
-  }
-  row4(QStringLiteral("P.F."), LAB_cosfi, "LAB_cosfi", LAB_cosfiR, "LAB_cosfiR", LAB_cosfiS, "LAB_cosfiS", LAB_cosfiT,
-       "LAB_cosfiT");
-  row4(QStringLiteral("IND/CAP"), LAB_cosfizone, "LAB_cosfizone", LAB_cosfizoneR, "LAB_cosfizoneR", LAB_cosfizoneS, "LAB_cosfizoneS",
-       LAB_cosfizoneT, "LAB_cosfizoneT");
-  row4(QStringLiteral("kW"), LAB_kw, "LAB_kw", LAB_wR, "LAB_wR", LAB_wS, "LAB_wS", LAB_wT, "LAB_wT");
-  row4(QStringLiteral("kVAR"), LAB_kvar, "LAB_kvar", LAB_varR, "LAB_varR", LAB_varS, "LAB_varS", LAB_varT, "LAB_varT");
-  row4(QStringLiteral("kVA"), LAB_kva, "LAB_kva", LAB_vaR, "LAB_vaR", LAB_vaS, "LAB_vaS", LAB_vaT, "LAB_vaT");
-  row4(QStringLiteral("THD V"), LAB_thdV, "LAB_thdV", LAB_thdVR, "LAB_thdVR", LAB_thdVS, "LAB_thdVS", LAB_thdVT,
-       "LAB_thdVT");
-  row4(QStringLiteral("THD I"), LAB_thdI, "LAB_thdI", LAB_thdIR, "LAB_thdIR", LAB_thdIS, "LAB_thdIS", LAB_thdIT,
-       "LAB_thdIT");
-  g->setColumnStretch(0, 0);
-  left->addWidget(readings);
+  left->addWidget(BuildReadingsTable(
+      {QStringLiteral("V L-N"), QStringLiteral("IND/CAP"), QStringLiteral("THD V"), QStringLiteral("THD I")},
+      {READING_ROW(QStringLiteral("V L-L"), LAB_conc, LAB_concR, LAB_concS, LAB_concT)}, {}));
 
   // Energy counters: the total and one line per phase, for each kind.
   auto* energy = new QGroupBox;

@@ -100,42 +100,9 @@ void TFRM_powfactcont::BuildStatusPage() {
   // Left: the readings, totals and the three phases.
   auto* left = new QVBoxLayout;
   top->addLayout(left, 3);
-  auto* readings = new QGroupBox;
-  auto* g = new QGridLayout(readings);
-  g->setHorizontalSpacing(8);
-  g->addWidget(Heading(Named(LAB_tot, QStringLiteral("LAB_tot"), QStringLiteral("Total"))), 0, 1);
-  g->addWidget(Heading(Named(LAB_L1, QStringLiteral("LAB_L1"), QStringLiteral("L1"))), 0, 2);
-  g->addWidget(Heading(Named(LAB_L2, QStringLiteral("LAB_L2"), QStringLiteral("L2"))), 0, 3);
-  g->addWidget(Heading(Named(LAB_L3, QStringLiteral("LAB_L3"), QStringLiteral("L3"))), 0, 4);
-  int r = 1;
-  auto row = [&](const char* title, QLabel*& total, const char* tn, QLabel*& l1, const char* n1, QLabel*& l2,
-                 const char* n2, QLabel*& l3, const char* n3) {
-    g->addWidget(Caption(QString::fromUtf8(title)), r, 0);
-    g->addWidget(Value(total, QString::fromLatin1(tn)), r, 1);
-    g->addWidget(Value(l1, QString::fromLatin1(n1)), r, 2);
-    g->addWidget(Value(l2, QString::fromLatin1(n2)), r, 3);
-    g->addWidget(Value(l3, QString::fromLatin1(n3)), r, 4);
-    ++r;
-  };
-  row("V", LAB_volt, "LAB_volt", LAB_voltR, "LAB_voltR", LAB_voltS, "LAB_voltS", LAB_voltT, "LAB_voltT");
-  row("A", LAB_current, "LAB_current", LAB_currentR, "LAB_currentR", LAB_currentS, "LAB_currentS", LAB_currentT,
-      "LAB_currentT");
-  g->addWidget(Gauge(BAR_current, "BAR_current"), r, 1);
-  g->addWidget(Gauge(BAR_currentR, "BAR_currentR"), r, 2);
-  g->addWidget(Gauge(BAR_currentS, "BAR_currentS"), r, 3);
-  g->addWidget(Gauge(BAR_currentT, "BAR_currentT"), r, 4);
-  ++r;
-  row("P.F.", LAB_cosfi, "LAB_cosfi", LAB_cosfiR, "LAB_cosfiR", LAB_cosfiS, "LAB_cosfiS", LAB_cosfiT, "LAB_cosfiT");
-  row("", LAB_cosfizone, "LAB_cosfizone", LAB_cosfizoneR, "LAB_cosfizoneR", LAB_cosfizoneS, "LAB_cosfizoneS",
-      LAB_cosfizoneT, "LAB_cosfizoneT");
-  row("kW", LAB_kw, "LAB_kw", LAB_wR, "LAB_wR", LAB_wS, "LAB_wS", LAB_wT, "LAB_wT");
-  row("kVAR", LAB_kvar, "LAB_kvar", LAB_varR, "LAB_varR", LAB_varS, "LAB_varS", LAB_varT, "LAB_varT");
-  row("kVA", LAB_kva, "LAB_kva", LAB_vaR, "LAB_vaR", LAB_vaS, "LAB_vaS", LAB_vaT, "LAB_vaT");
-  row("THD V %", LAB_thdV, "LAB_thdV", LAB_thdVR, "LAB_thdVR", LAB_thdVS, "LAB_thdVS", LAB_thdVT, "LAB_thdVT");
-  row("THD I %", LAB_thdI, "LAB_thdI", LAB_thdIR, "LAB_thdIR", LAB_thdIS, "LAB_thdIS", LAB_thdIT, "LAB_thdIT");
-  row("Delta kVAR", LAB_qrich, "LAB_qrich", LAB_qrichR, "LAB_qrichR", LAB_qrichS, "LAB_qrichS", LAB_qrichT,
-      "LAB_qrichT");
-  left->addWidget(readings);
+  left->addWidget(BuildReadingsTable(
+      {QStringLiteral("V"), QString(), QStringLiteral("THD V %"), QStringLiteral("THD I %")}, {},
+      {READING_ROW(QStringLiteral("Delta kVAR"), LAB_qrich, LAB_qrichR, LAB_qrichS, LAB_qrichT)}));
 
   // The reactive power still needed, as a bar: toward OUT when steps are to be switched
   // out, toward IN when more are needed.

@@ -1,6 +1,9 @@
 #include "QuietUpdates.h"
 
 #include <QEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,6 +45,31 @@ class TabLayoutFilter : public QObject {
   Hints last_;
 };
 
+// Lines and rectangles are what a chart draws still: its background, plot area and grid.
+// (Its axis texts are left alone: they are cheap, and kept as pictures they can come out
+// stale.)
+class StillItemCacher : public QObject {
+ public:
+  explicit StillItemCacher(QGraphicsView* view) : QObject(view), view_(view) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && view_->scene() != nullptr) {
+      for (QGraphicsItem* item : view_->scene()->items()) {
+        const int type = item->type();
+        const bool still = type == QGraphicsLineItem::Type || type == QGraphicsRectItem::Type;
+        if (still && item->cacheMode() == QGraphicsItem::NoCache)
+          item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+      }
+    }
+    return false;
+  }
+
+ private:
+  QGraphicsView* view_;
+};
+
 }  // namespace
+
+void KeepStillItemsCached(QGraphicsView* view) { view->viewport()->installEventFilter(new StillItemCacher(view)); }
 
 void KeepTabFrameStill(QTabWidget* tabs) { tabs->installEventFilter(new TabLayoutFilter(tabs)); }

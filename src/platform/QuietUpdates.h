@@ -1,6 +1,7 @@
 #pragma once
 // Keeping a window that shows live readings cheap to repaint: a control is touched only
 // when what it shows changes, and a changed text repaints its own label, not the page.
+class QGraphicsView;
 class QLabel;
 class QString;
 class QTabWidget;
@@ -14,3 +15,9 @@ bool SetToolTipIfChanged(QWidget* widget, const QString& tip);
 // which a label sends each time its text changes. After this, such a request reaches the
 // tab widget only when its own layout can change (its tab bar or its size hints).
 void KeepTabFrameStill(QTabWidget* tabs);
+
+// A chart view paints its whole plot again whenever a trace changes: the background and
+// the grid with it, each line stroked anew. After this, the lines and rectangles of its
+// scene are each kept as a picture and only copied then; items the view gains later, as
+// new grid lines, are kept the same way. (A changed item paints its picture again.)
+void KeepStillItemsCached(QGraphicsView* view);

@@ -1,4 +1,4 @@
-// What both windows build alike: the frame and top bar, the alarm line, the RS232 test,
+// What both windows build alike: the frame and top bar, the readings table, the alarm line, the RS232 test,
 // Harmonics and File pages, the service groups and the calibration grid; and the
 // handlers of the Harmonics page.
 #include <QButtonGroup>
@@ -95,6 +95,61 @@ QWidget* SupervisorWindow::BuildTopBar() {
   IMG_ledrosso->hide();
   row->addWidget(IMG_ledrosso);
   return bar;
+}
+
+QGroupBox* SupervisorWindow::BuildReadingsTable(const ReadingTitles& titles, const std::vector<ReadingRow>& after_volt,
+                                                const std::vector<ReadingRow>& at_end) {
+  auto* readings = new QGroupBox;
+  auto* g = new QGridLayout(readings);
+  g->setHorizontalSpacing(8);
+  MAKE(LAB_tot, QLabel, QStringLiteral("Total"));
+  MAKE(LAB_L1, QLabel, QStringLiteral("L1"));
+  MAKE(LAB_L2, QLabel, QStringLiteral("L2"));
+  MAKE(LAB_L3, QLabel, QStringLiteral("L3"));
+  g->addWidget(Heading(LAB_tot), 0, 1);
+  g->addWidget(Heading(LAB_L1), 0, 2);
+  g->addWidget(Heading(LAB_L2), 0, 3);
+  g->addWidget(Heading(LAB_L3), 0, 4);
+
+  int r = 1;
+  auto add = [&](const ReadingRow& row) {
+    g->addWidget(Caption(row.title), r, 0);
+    for (int i = 0; i < 4; ++i) {
+      auto* l = new QLabel;
+      l->setObjectName(QString::fromLatin1(row.names[i]));
+      SetupValue(l);
+      *row.cells[i] = l;
+      g->addWidget(l, r, i + 1);
+    }
+    ++r;
+  };
+  add(READING_ROW(titles.volt, LAB_volt, LAB_voltR, LAB_voltS, LAB_voltT));
+  for (const ReadingRow& row : after_volt) add(row);
+  add(READING_ROW(QStringLiteral("A"), LAB_current, LAB_currentR, LAB_currentS, LAB_currentT));
+  QProgressBar** bars[4] = {&BAR_current, &BAR_currentR, &BAR_currentS, &BAR_currentT};
+  const char* bar_names[4] = {"BAR_current", "BAR_currentR", "BAR_currentS", "BAR_currentT"};
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QProgressBar;
+    b->setObjectName(QString::fromLatin1(bar_names[i]));
+    b->setRange(0, 100);
+    b->setValue(0);
+    b->setTextVisible(false);
+    b->setMaximumHeight(12);
+    b->setMinimumWidth(VALUE_WIDTH);
+    *bars[i] = b;
+    g->addWidget(b, r, i + 1);
+  }
+  ++r;
+  add(READING_ROW(QStringLiteral("P.F."), LAB_cosfi, LAB_cosfiR, LAB_cosfiS, LAB_cosfiT));
+  add(READING_ROW(titles.zone, LAB_cosfizone, LAB_cosfizoneR, LAB_cosfizoneS, LAB_cosfizoneT));
+  add(READING_ROW(QStringLiteral("kW"), LAB_kw, LAB_wR, LAB_wS, LAB_wT));
+  add(READING_ROW(QStringLiteral("kVAR"), LAB_kvar, LAB_varR, LAB_varS, LAB_varT));
+  add(READING_ROW(QStringLiteral("kVA"), LAB_kva, LAB_vaR, LAB_vaS, LAB_vaT));
+  add(READING_ROW(titles.thd_v, LAB_thdV, LAB_thdVR, LAB_thdVS, LAB_thdVT));
+  add(READING_ROW(titles.thd_i, LAB_thdI, LAB_thdIR, LAB_thdIS, LAB_thdIT));
+  for (const ReadingRow& row : at_end) add(row);
+  g->setColumnStretch(0, 0);
+  return readings;
 }
 
 QLayout* SupervisorWindow::BuildAlarmLine(QFrame* marker) {

@@ -10,6 +10,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "QuietUpdates.h"
+
 void SetupValue(QLabel* label, int width) {
   label->setMinimumWidth(width);
   label->setAlignment(Qt::AlignCenter);
@@ -68,6 +70,7 @@ QChartView* MakeChartView(QChart* chart) {
   auto* view = new QChartView(chart);
   view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumSize(500, 220);
+  KeepStillItemsCached(view);
   return view;
 }
 

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -148,6 +149,52 @@ class SupervisorWindow : public QMainWindow {
   QWidget* PAG_debug = nullptr;
   QWidget* PAG_files = nullptr;
   QTimer* Timer1 = nullptr;
+
+  // ---- Status page: the readings table (total and the three phases) ----
+  QLabel* LAB_tot = nullptr;
+  QLabel* LAB_L1 = nullptr;
+  QLabel* LAB_L2 = nullptr;
+  QLabel* LAB_L3 = nullptr;
+  QLabel* LAB_volt = nullptr;
+  QLabel* LAB_voltR = nullptr;
+  QLabel* LAB_voltS = nullptr;
+  QLabel* LAB_voltT = nullptr;
+  QLabel* LAB_current = nullptr;
+  QLabel* LAB_currentR = nullptr;
+  QLabel* LAB_currentS = nullptr;
+  QLabel* LAB_currentT = nullptr;
+  QProgressBar* BAR_current = nullptr;
+  QProgressBar* BAR_currentR = nullptr;
+  QProgressBar* BAR_currentS = nullptr;
+  QProgressBar* BAR_currentT = nullptr;
+  QLabel* LAB_cosfi = nullptr;
+  QLabel* LAB_cosfiR = nullptr;
+  QLabel* LAB_cosfiS = nullptr;
+  QLabel* LAB_cosfiT = nullptr;
+  QLabel* LAB_cosfizone = nullptr;
+  QLabel* LAB_cosfizoneR = nullptr;
+  QLabel* LAB_cosfizoneS = nullptr;
+  QLabel* LAB_cosfizoneT = nullptr;
+  QLabel* LAB_kw = nullptr;
+  QLabel* LAB_wR = nullptr;
+  QLabel* LAB_wS = nullptr;
+  QLabel* LAB_wT = nullptr;
+  QLabel* LAB_kvar = nullptr;
+  QLabel* LAB_varR = nullptr;
+  QLabel* LAB_varS = nullptr;
+  QLabel* LAB_varT = nullptr;
+  QLabel* LAB_kva = nullptr;
+  QLabel* LAB_vaR = nullptr;
+  QLabel* LAB_vaS = nullptr;
+  QLabel* LAB_vaT = nullptr;
+  QLabel* LAB_thdV = nullptr;
+  QLabel* LAB_thdVR = nullptr;
+  QLabel* LAB_thdVS = nullptr;
+  QLabel* LAB_thdVT = nullptr;
+  QLabel* LAB_thdI = nullptr;
+  QLabel* LAB_thdIR = nullptr;
+  QLabel* LAB_thdIS = nullptr;
+  QLabel* LAB_thdIT = nullptr;
 
   // ---- the alarm line of the Status page ----
   QLabel* TXT_alarm = nullptr;
@@ -343,6 +390,23 @@ class SupervisorWindow : public QMainWindow {
   // The tab widget with `pages` in index order, the central widget with the top bar.
   void BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& pages);
   QWidget* BuildTopBar();
+  // A row of the Status page's readings table that one program adds: its caption, then
+  // the total and the three phases (members and their object names).
+  struct ReadingRow {
+    QString title;
+    std::array<QLabel**, 4> cells;
+    std::array<const char*, 4> names;
+  };
+#define READING_ROW(title, total, l1, l2, l3) \
+  SupervisorWindow::ReadingRow { title, {&total, &l1, &l2, &l3}, { #total, #l1, #l2, #l3 } }
+  // The captions that differ between the programs.
+  struct ReadingTitles {
+    QString volt, zone, thd_v, thd_i;
+  };
+  // The readings table, headed Total, L1, L2, L3: voltage, `after_volt`, current and its
+  // gauges, power factor and zone, kW, kVAR, kVA, THD V, THD I, then `at_end`.
+  QGroupBox* BuildReadingsTable(const ReadingTitles& titles, const std::vector<ReadingRow>& after_volt,
+                                const std::vector<ReadingRow>& at_end);
   // TXT_alarm, IMG_alarm and `marker` in one row.
   QLayout* BuildAlarmLine(QFrame* marker);
   void BuildRs232Page();

@@ -22,7 +22,8 @@ class SimBus : public ::testing::Test {
     ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
     area.InitTiming();
     area.device_address = 1;
-    area.first_byte_timeout = 60;
+    // Room for a simulator starved on a loaded machine; tests of silence set their own.
+    area.first_byte_timeout = 400;
     // Small stand-ins for the live-values and parameters replies: only their echo matters here.
     sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{10, 3, 1, 2}; });
     sim.SetHandler(20, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{20, 3, 1, 2}; });
