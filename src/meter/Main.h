@@ -148,9 +148,6 @@ class TFRM_multimeter : public SupervisorWindow {
   QLabel* LAB_checksum = nullptr;
   QLabel* TXT_version = nullptr;
   QLabel* TXT_checksum = nullptr;
-  QPushButton* BOT_readpar = nullptr;
-  QPushButton* BOT_defaultpar = nullptr;
-  QPushButton* BOT_senddevice = nullptr;
 
   // ---- Alarms page (row r = the digit at the end of the name) ----
   QLabel* STX_enabled = nullptr;
@@ -191,9 +188,6 @@ class TFRM_multimeter : public SupervisorWindow {
   QComboBox* COM_rele4 = nullptr;
   QComboBox* COM_rele5 = nullptr;
   QComboBox* COM_rele6 = nullptr;
-  QPushButton* BOT_readalarm = nullptr;
-  QPushButton* BOT_defaultall = nullptr;
-  QPushButton* BOT_senddeviceall = nullptr;
   // Row-indexed views of the same editors (row 2's threshold is TXT_valall2, so alarm_thresholds[2] is null).
   QComboBox* alarm_thresholds[7] = {};
   QComboBox* alarm_delays[7] = {};

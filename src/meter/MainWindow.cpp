@@ -32,26 +32,8 @@ constexpr int ENERGY_WIDTH = 130;
 
 void TFRM_multimeter::BuildWindow() {
   setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
-  MAKE(PAG_status, QWidget);
-  MAKE(PAG_parameters, QWidget);
-  MAKE(PAG_alarms, QWidget);
-  MAKE(PAG_test, QWidget);
-  MAKE(PAG_testman, QWidget);
-  MAKE(PAG_scope, QWidget);
-  MAKE(TabSheet1, QWidget);
-  MAKE(PAG_debug, QWidget);
   MAKE(PAG_record, QWidget);
-  MAKE(PAG_files, QWidget);
-  BuildFrame({{&PAG_status, "Status"},
-              {&PAG_parameters, "Parameters"},
-              {&PAG_alarms, "Alarms"},
-              {&PAG_test, "RS232 test"},
-              {&PAG_testman, "Test"},
-              {&PAG_scope, "Graph"},
-              {&TabSheet1, "Harmonics"},
-              {&PAG_debug, "Debug"},
-              {&PAG_record, "Record"},
-              {&PAG_files, "File"}});
+  BuildFrame({{&PAG_record, "Record"}});
 
   BuildStatusPage();
   BuildParametersPage();
@@ -212,18 +194,7 @@ void TFRM_multimeter::BuildParametersPage() {
   top->addWidget(firm, 0, Qt::AlignTop);
   top->addStretch(1);
 
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readpar, QPushButton, QStringLiteral("Read"));
-  BOT_readpar->setToolTip(QStringLiteral("Reread parameters from device"));
-  MAKE(BOT_defaultpar, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddevice, QPushButton, QStringLiteral("Send to device"));
-  BOT_senddevice->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  for (QPushButton* b : {BOT_readpar, BOT_defaultpar, BOT_senddevice}) {
-    b->setMinimumWidth(140);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch(1);
-  page->addLayout(buttons);
+  page->addLayout(BuildSettingButtons(false));
   page->addStretch(1);
 }
 
@@ -296,18 +267,7 @@ void TFRM_multimeter::BuildAlarmsPage() {
   g->setColumnStretch(5, 1);
   page->addWidget(box);
 
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readalarm, QPushButton, QStringLiteral("Read"));
-  BOT_readalarm->setToolTip(QStringLiteral("Reread parameters from device"));
-  MAKE(BOT_defaultall, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddeviceall, QPushButton, QStringLiteral("Send to device"));
-  BOT_senddeviceall->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  for (QPushButton* b : {BOT_readalarm, BOT_defaultall, BOT_senddeviceall}) {
-    b->setMinimumWidth(140);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch(1);
-  page->addLayout(buttons);
+  page->addLayout(BuildSettingButtons(true));
   page->addStretch(1);
 }
 

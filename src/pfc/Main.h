@@ -181,9 +181,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* LAB_checksum = nullptr;
   QLabel* TXT_version = nullptr;
   QLabel* TXT_checksum = nullptr;
-  QPushButton* BOT_readpar = nullptr;
-  QPushButton* BOT_defaultpar = nullptr;
-  QPushButton* BOT_senddevice = nullptr;
 
   // ---- Alarms page: element r is row r ----
   QCheckBox* CHK_abilA[ALARM_ROWS] = {};
@@ -203,9 +200,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* STX_delay = nullptr;
   QLabel* STX_relay = nullptr;
   QLabel* STX_stdisc = nullptr;
-  QPushButton* BOT_readalarm = nullptr;
-  QPushButton* BOT_defaultall = nullptr;
-  QPushButton* BOT_senddeviceall = nullptr;
 
   // ---- Test page: element k is output k ----
   QPushButton* BOT_man_k[STEP_COUNT + 1] = {};  // BOT_man1 .. BOT_man12

@@ -59,24 +59,7 @@ QComboBox* Combo(QComboBox*& member, const QString& name, bool editable) {
 
 void TFRM_powfactcont::BuildWindow() {
   setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
-  MAKE(PAG_status, QWidget);
-  MAKE(PAG_parameters, QWidget);
-  MAKE(PAG_alarms, QWidget);
-  MAKE(PAG_test, QWidget);
-  MAKE(PAG_testman, QWidget);
-  MAKE(PAG_scope, QWidget);
-  MAKE(TabSheet1, QWidget);
-  MAKE(PAG_debug, QWidget);
-  MAKE(PAG_files, QWidget);
-  BuildFrame({{&PAG_status, "Status"},
-              {&PAG_parameters, "Parameters"},
-              {&PAG_alarms, "Alarms"},
-              {&PAG_test, "RS232 test"},
-              {&PAG_testman, "Test"},
-              {&PAG_scope, "Graph"},
-              {&TabSheet1, "Harmonics"},
-              {&PAG_debug, "Debug"},
-              {&PAG_files, "File"}});
+  BuildFrame({});
   BuildStatusPage();
   BuildParametersPage();
   BuildAlarmsPage();
@@ -338,17 +321,7 @@ void TFRM_powfactcont::BuildParametersPage() {
   COM_a18->addItem(QString());
   right->addWidget(abox);
 
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readpar, QPushButton, QStringLiteral("Read"));
-  MAKE(BOT_defaultpar, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddevice, QPushButton, QStringLiteral("Send to device"));
-  BOT_readpar->setToolTip(QStringLiteral("Reread parameters from device"));
-  BOT_senddevice->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  buttons->addWidget(BOT_readpar);
-  buttons->addWidget(BOT_defaultpar);
-  buttons->addWidget(BOT_senddevice);
-  buttons->addStretch(1);
-  right->addLayout(buttons);
+  right->addLayout(BuildSettingButtons(false));
   right->addStretch(1);
 }
 
@@ -388,17 +361,7 @@ void TFRM_powfactcont::BuildAlarmsPage() {
   }
   g->setColumnStretch(5, 1);
   page->addWidget(box);
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readalarm, QPushButton, QStringLiteral("Read"));
-  MAKE(BOT_defaultall, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddeviceall, QPushButton, QStringLiteral("Send to device"));
-  BOT_readalarm->setToolTip(QStringLiteral("Reread parameters from device"));
-  BOT_senddeviceall->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  buttons->addWidget(BOT_readalarm);
-  buttons->addWidget(BOT_defaultall);
-  buttons->addWidget(BOT_senddeviceall);
-  buttons->addStretch(1);
-  page->addLayout(buttons);
+  page->addLayout(BuildSettingButtons(true));
   page->addStretch(1);
 }
 

@@ -32,7 +32,22 @@
 #include "SignalCharts.h"
 #include "SupervisorWindow.h"
 
-void SupervisorWindow::BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& pages) {
+void SupervisorWindow::BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& before_files) {
+  MAKE(PAG_status, QWidget);
+  MAKE(PAG_parameters, QWidget);
+  MAKE(PAG_alarms, QWidget);
+  MAKE(PAG_test, QWidget);
+  MAKE(PAG_testman, QWidget);
+  MAKE(PAG_scope, QWidget);
+  MAKE(TabSheet1, QWidget);
+  MAKE(PAG_debug, QWidget);
+  MAKE(PAG_files, QWidget);
+  std::vector<std::pair<QWidget**, const char*>> pages = {
+      {&PAG_status, "Status"}, {&PAG_parameters, "Parameters"}, {&PAG_alarms, "Alarms"},  {&PAG_test, "RS232 test"},
+      {&PAG_testman, "Test"},  {&PAG_scope, "Graph"},           {&TabSheet1, "Harmonics"}, {&PAG_debug, "Debug"}};
+  pages.insert(pages.end(), before_files.begin(), before_files.end());
+  pages.emplace_back(&PAG_files, "File");
+
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(5, 5, 5, 5);
@@ -164,6 +179,27 @@ QGroupBox* SupervisorWindow::BuildPictureGroup(int width, int height, int stretc
   BOT_polare->setFixedWidth(60);
   pg->addWidget(BOT_polare, 0, align);
   return pic;
+}
+
+QHBoxLayout* SupervisorWindow::BuildSettingButtons(bool alarms) {
+  auto* buttons = new QHBoxLayout;
+  QPushButton*& read = alarms ? BOT_readalarm : BOT_readpar;
+  QPushButton*& defaults = alarms ? BOT_defaultall : BOT_defaultpar;
+  QPushButton*& send = alarms ? BOT_senddeviceall : BOT_senddevice;
+  read = new QPushButton(QStringLiteral("Read"));
+  read->setObjectName(QString::fromLatin1(alarms ? "BOT_readalarm" : "BOT_readpar"));
+  read->setToolTip(QStringLiteral("Reread parameters from device"));
+  defaults = new QPushButton(QStringLiteral("Set to default"));
+  defaults->setObjectName(QString::fromLatin1(alarms ? "BOT_defaultall" : "BOT_defaultpar"));
+  send = new QPushButton(QStringLiteral("Send to device"));
+  send->setObjectName(QString::fromLatin1(alarms ? "BOT_senddeviceall" : "BOT_senddevice"));
+  send->setToolTip(QStringLiteral("Send and save changed parameters into device"));
+  for (QPushButton* b : {read, defaults, send}) {
+    b->setMinimumWidth(140);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch(1);
+  return buttons;
 }
 
 QLayout* SupervisorWindow::BuildAlarmLine(QFrame* marker) {

@@ -32,6 +32,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineSeries;
@@ -196,6 +197,14 @@ class SupervisorWindow : public QMainWindow {
   QLabel* LAB_thdIR = nullptr;
   QLabel* LAB_thdIS = nullptr;
   QLabel* LAB_thdIT = nullptr;
+
+  // ---- Parameters and Alarms pages: read, defaults and send ----
+  QPushButton* BOT_readpar = nullptr;
+  QPushButton* BOT_defaultpar = nullptr;
+  QPushButton* BOT_senddevice = nullptr;
+  QPushButton* BOT_readalarm = nullptr;
+  QPushButton* BOT_defaultall = nullptr;
+  QPushButton* BOT_senddeviceall = nullptr;
 
   // The dial or phasor picture and the labels placed around and on it, with its button.
   DialArea quad;
@@ -392,8 +401,9 @@ class SupervisorWindow : public QMainWindow {
   std::vector<ConfigKey> CommonConfigKeys();
 
   // ---- shared builders ----
-  // The tab widget with `pages` in index order, the central widget with the top bar.
-  void BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& pages);
+  // The central widget with the top bar and the tab widget: the pages both programs have in
+  // index order (Status .. Debug), the program's `before_files` (made by it), then File.
+  void BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& before_files);
   QWidget* BuildTopBar();
   // A row of the Status page's readings table that one program adds: its caption, then
   // the total and the three phases (members and their object names).
@@ -415,6 +425,9 @@ class SupervisorWindow : public QMainWindow {
   // The group of the dial or phasor picture (`width` x `height`) above its "Pol" button,
   // both aligned by `align`; the picture takes `stretch`.
   QGroupBox* BuildPictureGroup(int width, int height, int stretch, Qt::Alignment align);
+  // The row of "Read", "Set to default" and "Send to device" of the Parameters page
+  // (BOT_readpar, BOT_defaultpar, BOT_senddevice) or, with `alarms`, of the Alarms page.
+  QHBoxLayout* BuildSettingButtons(bool alarms);
   // TXT_alarm, IMG_alarm and `marker` in one row.
   QLayout* BuildAlarmLine(QFrame* marker);
   void BuildRs232Page();
