@@ -19,24 +19,8 @@
 
 #include "Dialogs.h"
 #include "Main.h"
+#include "ShotSetup.h"
 #include "SimController.h"
-
-namespace {
-void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -51,8 +35,6 @@ int main(int argc, char** argv) {
   const QString suffix = language != QLatin1String("0") ? QStringLiteral("-es") : QString();
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("capriven.ini"));
-  QFile f(settings);
-  if (!f.open(QIODevice::WriteOnly)) return 1;
   auto model = std::make_shared<SimControllerModel>();
   for (const auto& [key, value] : {std::pair{"kvar", "1"}, std::pair{"cos_phi", "1"}, std::pair{"steps", "8"},
                                    std::pair{"time", "4000"}, std::pair{"acquisition_seconds", "30"}})
@@ -62,21 +44,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no pseudo-terminal for the simulated controller\n");
     return 1;
   }
-  QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n";
-  for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
-  f.write(ports + "\n[Configuration]\nLanguage=" + language.toLatin1() + "\n");
-  f.close();
+  if (!WriteSimSettings(settings, sim, language.toLatin1())) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_powfactcont form(dialogs, {QStringLiteral("JZ")}, settings);
   form.FormCreate();
   form.resize(form.sizeHint());
   form.show();
-  PumpUntil([&] { return !form.LAB_titstep[1]->text().isEmpty(); });
+  PumpUntil([&] { return !form.LAB_titstep[1]->text().isEmpty(); }, 5000);
 
   // Manual mode, then steps 1, 3, 4 and 6 by hand.
   form.BOT_man->click();
-  PumpUntil([&] { return form.device_in_auto_mode == 0; });
+  PumpUntil([&] { return form.device_in_auto_mode == 0; }, 5000);
   form.PGT_tab->setCurrentIndex(PAGE_TEST);
   for (int k : {1, 3, 4, 6}) form.BOT_man_k[k]->setChecked(true);
   form.BOT_senddeviceman->click();
@@ -86,7 +65,7 @@ int main(int argc, char** argv) {
   std::printf("%s\n", qPrintable(shot));
 
   form.BOT_autostep->click();
-  PumpUntil([&] { return (form.device_status_bits & ACQUISITION_RUNNING_BIT) != 0; });
+  PumpUntil([&] { return (form.device_status_bits & ACQUISITION_RUNNING_BIT) != 0; }, 5000);
   Pump(300);
   shot = QStringLiteral("%1/test-page-acquisition%2.png").arg(out, suffix);
   form.grab().save(shot);
@@ -98,7 +77,7 @@ int main(int argc, char** argv) {
   dialogs.input_answers = {QStringLiteral("1500"), QStringLiteral("90")};
   form.EditInsertionCounter(3);
   form.EditOnTimeCounter(3);
-  PumpUntil([&] { return form.LAB_inserzionistep[3]->text() == QLatin1String("1500"); });
+  PumpUntil([&] { return form.LAB_inserzionistep[3]->text() == QLatin1String("1500"); }, 5000);
   Pump(500);
   shot = QStringLiteral("%1/status-counters%2.png").arg(out, suffix);
   form.grab().save(shot);
@@ -106,7 +85,7 @@ int main(int argc, char** argv) {
 
   // The sheet as the pages show the controller now.
   form.PGT_tab->setCurrentIndex(PAGE_PARAMETERS);
-  PumpUntil([&] { return !form.TXT_p01->text().isEmpty(); });
+  PumpUntil([&] { return !form.TXT_p01->text().isEmpty(); }, 5000);
   dialogs.print_file = QStringLiteral("%1/print-capriven%2.pdf").arg(out, suffix);
   dialogs.print_answers = {true};
   dialogs.input_answers = {QStringLiteral("Cooperativa Eléctrica del Valle"), QStringLiteral("PFC-12 s/n 2026-0815")};

@@ -14,15 +14,8 @@
 
 #include "Dialogs.h"
 #include "Main.h"
+#include "ShotSetup.h"
 #include "SimModels.h"
-
-namespace {
-void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -35,17 +28,12 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("ampolux.ini"));
-  QFile f(settings);
-  if (!f.open(QIODevice::WriteOnly)) return 1;
   SimInstrument sim(2, {1}, MakeSimModel(true));
   if (!sim.Start()) {
     std::fprintf(stderr, "no pseudo-terminal for the simulated meter\n");
     return 1;
   }
-  QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n";
-  for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
-  f.write(ports + "\n[Configuration]\nLanguage=" + (args.size() > 2 ? args[2].toLatin1() : "0") + "\n");
-  f.close();
+  if (!WriteSimSettings(settings, sim, args.size() > 2 ? args[2].toLatin1() : "0")) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_multimeter form(dialogs, {}, settings);
@@ -53,9 +41,7 @@ int main(int argc, char** argv) {
   form.resize(form.sizeHint());
   form.show();
   form.PGT_tab->setCurrentIndex(PAGE_PARAMETERS);
-  QElapsedTimer wait;
-  wait.start();
-  while (form.TXT_p01->text().isEmpty() && wait.elapsed() < 5000) Pump(50);
+  PumpUntil([&] { return !form.TXT_p01->text().isEmpty(); }, 5000);
 
   const QString suffix = args.size() > 2 && args[2] != QLatin1String("0") ? QStringLiteral("-es") : QString();
   dialogs.print_file = QStringLiteral("%1/print-ampolux%2.pdf").arg(out, suffix);

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "CalibrationReply.h"
-#include "DialArea.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "ExchangeArea.h"
@@ -96,54 +95,10 @@ class TFRM_multimeter : public SupervisorWindow {
   int32_t record_interval = 60;
 
   // ---- Status page ----
-  QLabel* LAB_tot = nullptr;
-  QLabel* LAB_L1 = nullptr;
-  QLabel* LAB_L2 = nullptr;
-  QLabel* LAB_L3 = nullptr;
-  QLabel* LAB_volt = nullptr;
-  QLabel* LAB_voltR = nullptr;
-  QLabel* LAB_voltS = nullptr;
-  QLabel* LAB_voltT = nullptr;
   QLabel* LAB_conc = nullptr;
   QLabel* LAB_concR = nullptr;
   QLabel* LAB_concS = nullptr;
   QLabel* LAB_concT = nullptr;
-  QLabel* LAB_current = nullptr;
-  QLabel* LAB_currentR = nullptr;
-  QLabel* LAB_currentS = nullptr;
-  QLabel* LAB_currentT = nullptr;
-  QProgressBar* BAR_current = nullptr;
-  QProgressBar* BAR_currentR = nullptr;
-  QProgressBar* BAR_currentS = nullptr;
-  QProgressBar* BAR_currentT = nullptr;
-  QLabel* LAB_cosfi = nullptr;
-  QLabel* LAB_cosfiR = nullptr;
-  QLabel* LAB_cosfiS = nullptr;
-  QLabel* LAB_cosfiT = nullptr;
-  QLabel* LAB_cosfizone = nullptr;
-  QLabel* LAB_cosfizoneR = nullptr;
-  QLabel* LAB_cosfizoneS = nullptr;
-  QLabel* LAB_cosfizoneT = nullptr;
-  QLabel* LAB_kw = nullptr;
-  QLabel* LAB_wR = nullptr;
-  QLabel* LAB_wS = nullptr;
-  QLabel* LAB_wT = nullptr;
-  QLabel* LAB_kvar = nullptr;
-  QLabel* LAB_varR = nullptr;
-  QLabel* LAB_varS = nullptr;
-  QLabel* LAB_varT = nullptr;
-  QLabel* LAB_kva = nullptr;
-  QLabel* LAB_vaR = nullptr;
-  QLabel* LAB_vaS = nullptr;
-  QLabel* LAB_vaT = nullptr;
-  QLabel* LAB_thdV = nullptr;
-  QLabel* LAB_thdVR = nullptr;
-  QLabel* LAB_thdVS = nullptr;
-  QLabel* LAB_thdVT = nullptr;
-  QLabel* LAB_thdI = nullptr;
-  QLabel* LAB_thdIR = nullptr;
-  QLabel* LAB_thdIS = nullptr;
-  QLabel* LAB_thdIT = nullptr;
   QLabel* LAB_kwh = nullptr;
   QLabel* LAB_kwhR = nullptr;
   QLabel* LAB_kwhS = nullptr;
@@ -162,9 +117,6 @@ class TFRM_multimeter : public SupervisorWindow {
   QLabel* LAB_temp = nullptr;
   QLabel* LAB_desctemp = nullptr;
   QFrame* SHA_alarm = nullptr;  // the alarm marker
-  // The dial or phasor picture and the labels placed around and on it.
-  DialArea quad;
-  QPushButton* BOT_polare = nullptr;
 
   // ---- Parameters page ----
   QLabel* LAB_p01 = nullptr;
@@ -196,9 +148,6 @@ class TFRM_multimeter : public SupervisorWindow {
   QLabel* LAB_checksum = nullptr;
   QLabel* TXT_version = nullptr;
   QLabel* TXT_checksum = nullptr;
-  QPushButton* BOT_readpar = nullptr;
-  QPushButton* BOT_defaultpar = nullptr;
-  QPushButton* BOT_senddevice = nullptr;
 
   // ---- Alarms page (row r = the digit at the end of the name) ----
   QLabel* STX_enabled = nullptr;
@@ -239,9 +188,6 @@ class TFRM_multimeter : public SupervisorWindow {
   QComboBox* COM_rele4 = nullptr;
   QComboBox* COM_rele5 = nullptr;
   QComboBox* COM_rele6 = nullptr;
-  QPushButton* BOT_readalarm = nullptr;
-  QPushButton* BOT_defaultall = nullptr;
-  QPushButton* BOT_senddeviceall = nullptr;
   // Row-indexed views of the same editors (row 2's threshold is TXT_valall2, so alarm_thresholds[2] is null).
   QComboBox* alarm_thresholds[7] = {};
   QComboBox* alarm_delays[7] = {};

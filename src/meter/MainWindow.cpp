@@ -33,26 +33,8 @@ constexpr int ENERGY_WIDTH = 130;
 
 void TFRM_multimeter::BuildWindow() {
   setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
-  MAKE(PAG_status, QWidget);
-  MAKE(PAG_parameters, QWidget);
-  MAKE(PAG_alarms, QWidget);
-  MAKE(PAG_test, QWidget);
-  MAKE(PAG_testman, QWidget);
-  MAKE(PAG_scope, QWidget);
-  MAKE(TabSheet1, QWidget);
-  MAKE(PAG_debug, QWidget);
   MAKE(PAG_record, QWidget);
-  MAKE(PAG_files, QWidget);
-  BuildFrame({{&PAG_status, "Status"},
-              {&PAG_parameters, "Parameters"},
-              {&PAG_alarms, "Alarms"},
-              {&PAG_test, "RS232 test"},
-              {&PAG_testman, "Test"},
-              {&PAG_scope, "Graph"},
-              {&TabSheet1, "Harmonics"},
-              {&PAG_debug, "Debug"},
-              {&PAG_record, "Record"},
-              {&PAG_files, "File"}});
+  BuildFrame({{&PAG_record, "Record"}});
 
   BuildStatusPage();
   BuildParametersPage();
@@ -74,68 +56,9 @@ void TFRM_multimeter::BuildStatusPage() {
   // Left: the readings table, totals and the three phases.
   auto* left = new QVBoxLayout;
   page->addLayout(left, 3);
-  auto* readings = new QGroupBox;
-  auto* g = new QuietLayout<QGridLayout>(readings);
-  g->setHorizontalSpacing(8);
-  MAKE(LAB_tot, QLabel, QStringLiteral("Total"));
-  MAKE(LAB_L1, QLabel, QStringLiteral("L1"));
-  MAKE(LAB_L2, QLabel, QStringLiteral("L2"));
-  MAKE(LAB_L3, QLabel, QStringLiteral("L3"));
-  g->addWidget(Heading(LAB_tot), 0, 1);
-  g->addWidget(Heading(LAB_L1), 0, 2);
-  g->addWidget(Heading(LAB_L2), 0, 3);
-  g->addWidget(Heading(LAB_L3), 0, 4);
-
-  int r = 1;
-  auto row4 = [&](const QString& title, QLabel*& tot, const char* ntot, QLabel*& a, const char* na, QLabel*& b,
-                  const char* nb, QLabel*& c, const char* nc) {
-    g->addWidget(Caption(title), r, 0);
-    QLabel** cells[4] = {&tot, &a, &b, &c};
-    const char* names[4] = {ntot, na, nb, nc};
-    for (int i = 0; i < 4; ++i) {
-      auto* l = new QLabel;
-      l->setObjectName(QString::fromLatin1(names[i]));
-      SetupValue(l);
-      *cells[i] = l;
-      g->addWidget(l, r, i + 1);
-    }
-    ++r;
-  };
-  row4(QStringLiteral("V L-N"), LAB_volt, "LAB_volt", LAB_voltR, "LAB_voltR", LAB_voltS, "LAB_voltS", LAB_voltT,
-       "LAB_voltT");
-  row4(QStringLiteral("V L-L"), LAB_conc, "LAB_conc", LAB_concR, "LAB_concR", LAB_concS, "LAB_concS", LAB_concT,
-       "LAB_concT");
-  row4(QStringLiteral("A"), LAB_current, "LAB_current", LAB_currentR, "LAB_currentR", LAB_currentS, "LAB_currentS",
-       LAB_currentT, "LAB_currentT");
-  {
-    QProgressBar** bars[4] = {&BAR_current, &BAR_currentR, &BAR_currentS, &BAR_currentT};
-    const char* names[4] = {"BAR_current", "BAR_currentR", "BAR_currentS", "BAR_currentT"};
-    for (int i = 0; i < 4; ++i) {
-      auto* b = new QProgressBar;
-      b->setObjectName(QString::fromLatin1(names[i]));
-      b->setRange(0, 100);
-      b->setValue(0);
-      b->setTextVisible(false);
-      b->setMaximumHeight(12);
-      b->setMinimumWidth(VALUE_WIDTH);
-      *bars[i] = b;
-      g->addWidget(b, r, i + 1);
-    }
-    ++r;
-  }
-  row4(QStringLiteral("P.F."), LAB_cosfi, "LAB_cosfi", LAB_cosfiR, "LAB_cosfiR", LAB_cosfiS, "LAB_cosfiS", LAB_cosfiT,
-       "LAB_cosfiT");
-  row4(QStringLiteral("IND/CAP"), LAB_cosfizone, "LAB_cosfizone", LAB_cosfizoneR, "LAB_cosfizoneR", LAB_cosfizoneS, "LAB_cosfizoneS",
-       LAB_cosfizoneT, "LAB_cosfizoneT");
-  row4(QStringLiteral("kW"), LAB_kw, "LAB_kw", LAB_wR, "LAB_wR", LAB_wS, "LAB_wS", LAB_wT, "LAB_wT");
-  row4(QStringLiteral("kVAR"), LAB_kvar, "LAB_kvar", LAB_varR, "LAB_varR", LAB_varS, "LAB_varS", LAB_varT, "LAB_varT");
-  row4(QStringLiteral("kVA"), LAB_kva, "LAB_kva", LAB_vaR, "LAB_vaR", LAB_vaS, "LAB_vaS", LAB_vaT, "LAB_vaT");
-  row4(QStringLiteral("THD V"), LAB_thdV, "LAB_thdV", LAB_thdVR, "LAB_thdVR", LAB_thdVS, "LAB_thdVS", LAB_thdVT,
-       "LAB_thdVT");
-  row4(QStringLiteral("THD I"), LAB_thdI, "LAB_thdI", LAB_thdIR, "LAB_thdIR", LAB_thdIS, "LAB_thdIS", LAB_thdIT,
-       "LAB_thdIT");
-  g->setColumnStretch(0, 0);
-  left->addWidget(readings);
+  left->addWidget(BuildReadingsTable(
+      {QStringLiteral("V L-N"), QStringLiteral("IND/CAP"), QStringLiteral("THD V"), QStringLiteral("THD I")},
+      {READING_ROW(QStringLiteral("V L-L"), LAB_conc, LAB_concR, LAB_concS, LAB_concT)}, {}));
 
   // Energy counters: the total and one line per phase, for each kind.
   auto* energy = new QGroupBox;
@@ -185,17 +108,7 @@ void TFRM_multimeter::BuildStatusPage() {
   // Right: the dial or phasor picture, frequency and temperature.
   auto* right = new QVBoxLayout;
   page->addLayout(right, 2);
-  auto* pic = new QGroupBox;
-  auto* pg = new QVBoxLayout(pic);
-  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
-  // its phase labels in these coordinates.
-  pg->addWidget(quad.Build(nullptr, 197, 193), 0, Qt::AlignHCenter);
-  MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
-  BOT_polare->setCheckable(true);
-  BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
-  BOT_polare->setFixedWidth(60);
-  pg->addWidget(BOT_polare, 0, Qt::AlignHCenter);
-  right->addWidget(pic);
+  right->addWidget(BuildPictureGroup(197, 193, 0, Qt::AlignHCenter));
 
   auto* misc = new QGroupBox;
   auto* mg = new QuietLayout<QGridLayout>(misc);
@@ -282,18 +195,7 @@ void TFRM_multimeter::BuildParametersPage() {
   top->addWidget(firm, 0, Qt::AlignTop);
   top->addStretch(1);
 
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readpar, QPushButton, QStringLiteral("Read"));
-  BOT_readpar->setToolTip(QStringLiteral("Reread parameters from device"));
-  MAKE(BOT_defaultpar, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddevice, QPushButton, QStringLiteral("Send to device"));
-  BOT_senddevice->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  for (QPushButton* b : {BOT_readpar, BOT_defaultpar, BOT_senddevice}) {
-    b->setMinimumWidth(140);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch(1);
-  page->addLayout(buttons);
+  page->addLayout(BuildSettingButtons(false));
   page->addStretch(1);
 }
 
@@ -366,18 +268,7 @@ void TFRM_multimeter::BuildAlarmsPage() {
   g->setColumnStretch(5, 1);
   page->addWidget(box);
 
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readalarm, QPushButton, QStringLiteral("Read"));
-  BOT_readalarm->setToolTip(QStringLiteral("Reread parameters from device"));
-  MAKE(BOT_defaultall, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddeviceall, QPushButton, QStringLiteral("Send to device"));
-  BOT_senddeviceall->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  for (QPushButton* b : {BOT_readalarm, BOT_defaultall, BOT_senddeviceall}) {
-    b->setMinimumWidth(140);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch(1);
-  page->addLayout(buttons);
+  page->addLayout(BuildSettingButtons(true));
   page->addStretch(1);
 }
 

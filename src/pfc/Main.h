@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "DialArea.h"
 #include "EditMarks.h"
 #include "LiveReadings.h"
 #include "ParameterSheet.h"
@@ -112,50 +111,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   uint8_t suppress_cos_phi_change = 0;  // the next track-bar change came from a status reply
 
   // ---- Status page ----
-  QLabel* LAB_tot = nullptr;
-  QLabel* LAB_L1 = nullptr;
-  QLabel* LAB_L2 = nullptr;
-  QLabel* LAB_L3 = nullptr;
-  QLabel* LAB_volt = nullptr;
-  QLabel* LAB_voltR = nullptr;
-  QLabel* LAB_voltS = nullptr;
-  QLabel* LAB_voltT = nullptr;
-  QLabel* LAB_current = nullptr;
-  QLabel* LAB_currentR = nullptr;
-  QLabel* LAB_currentS = nullptr;
-  QLabel* LAB_currentT = nullptr;
-  QProgressBar* BAR_current = nullptr;
-  QProgressBar* BAR_currentR = nullptr;
-  QProgressBar* BAR_currentS = nullptr;
-  QProgressBar* BAR_currentT = nullptr;
-  QLabel* LAB_cosfi = nullptr;
-  QLabel* LAB_cosfiR = nullptr;
-  QLabel* LAB_cosfiS = nullptr;
-  QLabel* LAB_cosfiT = nullptr;
-  QLabel* LAB_cosfizone = nullptr;
-  QLabel* LAB_cosfizoneR = nullptr;
-  QLabel* LAB_cosfizoneS = nullptr;
-  QLabel* LAB_cosfizoneT = nullptr;
-  QLabel* LAB_kw = nullptr;
-  QLabel* LAB_wR = nullptr;
-  QLabel* LAB_wS = nullptr;
-  QLabel* LAB_wT = nullptr;
-  QLabel* LAB_kvar = nullptr;
-  QLabel* LAB_varR = nullptr;
-  QLabel* LAB_varS = nullptr;
-  QLabel* LAB_varT = nullptr;
-  QLabel* LAB_kva = nullptr;
-  QLabel* LAB_vaR = nullptr;
-  QLabel* LAB_vaS = nullptr;
-  QLabel* LAB_vaT = nullptr;
-  QLabel* LAB_thdV = nullptr;
-  QLabel* LAB_thdVR = nullptr;
-  QLabel* LAB_thdVS = nullptr;
-  QLabel* LAB_thdVT = nullptr;
-  QLabel* LAB_thdI = nullptr;
-  QLabel* LAB_thdIR = nullptr;
-  QLabel* LAB_thdIS = nullptr;
-  QLabel* LAB_thdIT = nullptr;
   QLabel* LAB_qrich = nullptr;  // reactive power still needed ("Delta kVAR")
   QLabel* LAB_qrichR = nullptr;
   QLabel* LAB_qrichS = nullptr;
@@ -185,9 +140,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* STX_despf = nullptr;
   QLabel* LAB_cosfides = nullptr;
   QLabel* LAB_cosfideszone = nullptr;
-  // The dial or phasor picture.
-  DialArea quad;
-  QPushButton* BOT_polare = nullptr;
 
   // ---- Parameters page ----
   QLabel* LAB_p01 = nullptr;
@@ -229,9 +181,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* LAB_checksum = nullptr;
   QLabel* TXT_version = nullptr;
   QLabel* TXT_checksum = nullptr;
-  QPushButton* BOT_readpar = nullptr;
-  QPushButton* BOT_defaultpar = nullptr;
-  QPushButton* BOT_senddevice = nullptr;
 
   // ---- Alarms page: element r is row r ----
   QCheckBox* CHK_abilA[ALARM_ROWS] = {};
@@ -251,9 +200,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* STX_delay = nullptr;
   QLabel* STX_relay = nullptr;
   QLabel* STX_stdisc = nullptr;
-  QPushButton* BOT_readalarm = nullptr;
-  QPushButton* BOT_defaultall = nullptr;
-  QPushButton* BOT_senddeviceall = nullptr;
 
   // ---- Test page: element k is output k ----
   QPushButton* BOT_man_k[STEP_COUNT + 1] = {};  // BOT_man1 .. BOT_man12

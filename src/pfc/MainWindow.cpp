@@ -60,24 +60,7 @@ QComboBox* Combo(QComboBox*& member, const QString& name, bool editable) {
 
 void TFRM_powfactcont::BuildWindow() {
   setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
-  MAKE(PAG_status, QWidget);
-  MAKE(PAG_parameters, QWidget);
-  MAKE(PAG_alarms, QWidget);
-  MAKE(PAG_test, QWidget);
-  MAKE(PAG_testman, QWidget);
-  MAKE(PAG_scope, QWidget);
-  MAKE(TabSheet1, QWidget);
-  MAKE(PAG_debug, QWidget);
-  MAKE(PAG_files, QWidget);
-  BuildFrame({{&PAG_status, "Status"},
-              {&PAG_parameters, "Parameters"},
-              {&PAG_alarms, "Alarms"},
-              {&PAG_test, "RS232 test"},
-              {&PAG_testman, "Test"},
-              {&PAG_scope, "Graph"},
-              {&TabSheet1, "Harmonics"},
-              {&PAG_debug, "Debug"},
-              {&PAG_files, "File"}});
+  BuildFrame({});
   BuildStatusPage();
   BuildParametersPage();
   BuildAlarmsPage();
@@ -101,42 +84,9 @@ void TFRM_powfactcont::BuildStatusPage() {
   // Left: the readings, totals and the three phases.
   auto* left = new QVBoxLayout;
   top->addLayout(left, 3);
-  auto* readings = new QGroupBox;
-  auto* g = new QuietLayout<QGridLayout>(readings);
-  g->setHorizontalSpacing(8);
-  g->addWidget(Heading(Named(LAB_tot, QStringLiteral("LAB_tot"), QStringLiteral("Total"))), 0, 1);
-  g->addWidget(Heading(Named(LAB_L1, QStringLiteral("LAB_L1"), QStringLiteral("L1"))), 0, 2);
-  g->addWidget(Heading(Named(LAB_L2, QStringLiteral("LAB_L2"), QStringLiteral("L2"))), 0, 3);
-  g->addWidget(Heading(Named(LAB_L3, QStringLiteral("LAB_L3"), QStringLiteral("L3"))), 0, 4);
-  int r = 1;
-  auto row = [&](const char* title, QLabel*& total, const char* tn, QLabel*& l1, const char* n1, QLabel*& l2,
-                 const char* n2, QLabel*& l3, const char* n3) {
-    g->addWidget(Caption(QString::fromUtf8(title)), r, 0);
-    g->addWidget(Value(total, QString::fromLatin1(tn)), r, 1);
-    g->addWidget(Value(l1, QString::fromLatin1(n1)), r, 2);
-    g->addWidget(Value(l2, QString::fromLatin1(n2)), r, 3);
-    g->addWidget(Value(l3, QString::fromLatin1(n3)), r, 4);
-    ++r;
-  };
-  row("V", LAB_volt, "LAB_volt", LAB_voltR, "LAB_voltR", LAB_voltS, "LAB_voltS", LAB_voltT, "LAB_voltT");
-  row("A", LAB_current, "LAB_current", LAB_currentR, "LAB_currentR", LAB_currentS, "LAB_currentS", LAB_currentT,
-      "LAB_currentT");
-  g->addWidget(Gauge(BAR_current, "BAR_current"), r, 1);
-  g->addWidget(Gauge(BAR_currentR, "BAR_currentR"), r, 2);
-  g->addWidget(Gauge(BAR_currentS, "BAR_currentS"), r, 3);
-  g->addWidget(Gauge(BAR_currentT, "BAR_currentT"), r, 4);
-  ++r;
-  row("P.F.", LAB_cosfi, "LAB_cosfi", LAB_cosfiR, "LAB_cosfiR", LAB_cosfiS, "LAB_cosfiS", LAB_cosfiT, "LAB_cosfiT");
-  row("", LAB_cosfizone, "LAB_cosfizone", LAB_cosfizoneR, "LAB_cosfizoneR", LAB_cosfizoneS, "LAB_cosfizoneS",
-      LAB_cosfizoneT, "LAB_cosfizoneT");
-  row("kW", LAB_kw, "LAB_kw", LAB_wR, "LAB_wR", LAB_wS, "LAB_wS", LAB_wT, "LAB_wT");
-  row("kVAR", LAB_kvar, "LAB_kvar", LAB_varR, "LAB_varR", LAB_varS, "LAB_varS", LAB_varT, "LAB_varT");
-  row("kVA", LAB_kva, "LAB_kva", LAB_vaR, "LAB_vaR", LAB_vaS, "LAB_vaS", LAB_vaT, "LAB_vaT");
-  row("THD V %", LAB_thdV, "LAB_thdV", LAB_thdVR, "LAB_thdVR", LAB_thdVS, "LAB_thdVS", LAB_thdVT, "LAB_thdVT");
-  row("THD I %", LAB_thdI, "LAB_thdI", LAB_thdIR, "LAB_thdIR", LAB_thdIS, "LAB_thdIS", LAB_thdIT, "LAB_thdIT");
-  row("Delta kVAR", LAB_qrich, "LAB_qrich", LAB_qrichR, "LAB_qrichR", LAB_qrichS, "LAB_qrichS", LAB_qrichT,
-      "LAB_qrichT");
-  left->addWidget(readings);
+  left->addWidget(BuildReadingsTable(
+      {QStringLiteral("V"), QString(), QStringLiteral("THD V %"), QStringLiteral("THD I %")}, {},
+      {READING_ROW(QStringLiteral("Delta kVAR"), LAB_qrich, LAB_qrichR, LAB_qrichS, LAB_qrichT)}));
 
   // The reactive power still needed, as a bar: toward OUT when steps are to be switched
   // out, toward IN when more are needed.
@@ -163,17 +113,7 @@ void TFRM_powfactcont::BuildStatusPage() {
   // Right: the picture, the mode, the desired power factor, frequency and temperature.
   auto* right = new QVBoxLayout;
   top->addLayout(right, 2);
-  auto* pic = new QGroupBox;
-  auto* pg = new QVBoxLayout(pic);
-  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
-  // its phase labels in these coordinates.
-  pg->addWidget(quad.Build(nullptr, 201, 196), 1, Qt::AlignCenter);
-  MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
-  BOT_polare->setCheckable(true);
-  BOT_polare->setFixedWidth(60);
-  BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
-  pg->addWidget(BOT_polare, 0, Qt::AlignCenter);
-  right->addWidget(pic);
+  right->addWidget(BuildPictureGroup(201, 196, 1, Qt::AlignCenter));
 
   auto* mode = new QHBoxLayout;
   MAKE(BOT_man, QPushButton, QStringLiteral("MAN"));
@@ -382,17 +322,7 @@ void TFRM_powfactcont::BuildParametersPage() {
   COM_a18->addItem(QString());
   right->addWidget(abox);
 
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readpar, QPushButton, QStringLiteral("Read"));
-  MAKE(BOT_defaultpar, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddevice, QPushButton, QStringLiteral("Send to device"));
-  BOT_readpar->setToolTip(QStringLiteral("Reread parameters from device"));
-  BOT_senddevice->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  buttons->addWidget(BOT_readpar);
-  buttons->addWidget(BOT_defaultpar);
-  buttons->addWidget(BOT_senddevice);
-  buttons->addStretch(1);
-  right->addLayout(buttons);
+  right->addLayout(BuildSettingButtons(false));
   right->addStretch(1);
 }
 
@@ -432,17 +362,7 @@ void TFRM_powfactcont::BuildAlarmsPage() {
   }
   g->setColumnStretch(5, 1);
   page->addWidget(box);
-  auto* buttons = new QHBoxLayout;
-  MAKE(BOT_readalarm, QPushButton, QStringLiteral("Read"));
-  MAKE(BOT_defaultall, QPushButton, QStringLiteral("Set to default"));
-  MAKE(BOT_senddeviceall, QPushButton, QStringLiteral("Send to device"));
-  BOT_readalarm->setToolTip(QStringLiteral("Reread parameters from device"));
-  BOT_senddeviceall->setToolTip(QStringLiteral("Send and save changed parameters into device"));
-  buttons->addWidget(BOT_readalarm);
-  buttons->addWidget(BOT_defaultall);
-  buttons->addWidget(BOT_senddeviceall);
-  buttons->addStretch(1);
-  page->addLayout(buttons);
+  page->addLayout(BuildSettingButtons(true));
   page->addStretch(1);
 }
 

@@ -1,4 +1,4 @@
-// What both windows build alike: the frame and top bar, the alarm line, the RS232 test,
+// What both windows build alike: the frame and top bar, the readings table, the picture group, the alarm line, the RS232 test,
 // Harmonics and File pages, the service groups and the calibration grid; and the
 // handlers of the Harmonics page.
 #include <QButtonGroup>
@@ -32,7 +32,22 @@
 #include "SignalCharts.h"
 #include "SupervisorWindow.h"
 
-void SupervisorWindow::BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& pages) {
+void SupervisorWindow::BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& before_files) {
+  MAKE(PAG_status, QWidget);
+  MAKE(PAG_parameters, QWidget);
+  MAKE(PAG_alarms, QWidget);
+  MAKE(PAG_test, QWidget);
+  MAKE(PAG_testman, QWidget);
+  MAKE(PAG_scope, QWidget);
+  MAKE(TabSheet1, QWidget);
+  MAKE(PAG_debug, QWidget);
+  MAKE(PAG_files, QWidget);
+  std::vector<std::pair<QWidget**, const char*>> pages = {
+      {&PAG_status, "Status"}, {&PAG_parameters, "Parameters"}, {&PAG_alarms, "Alarms"},  {&PAG_test, "RS232 test"},
+      {&PAG_testman, "Test"},  {&PAG_scope, "Graph"},           {&TabSheet1, "Harmonics"}, {&PAG_debug, "Debug"}};
+  pages.insert(pages.end(), before_files.begin(), before_files.end());
+  pages.emplace_back(&PAG_files, "File");
+
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(5, 5, 5, 5);
@@ -95,6 +110,96 @@ QWidget* SupervisorWindow::BuildTopBar() {
   IMG_ledrosso->hide();
   row->addWidget(IMG_ledrosso);
   return bar;
+}
+
+QGroupBox* SupervisorWindow::BuildReadingsTable(const ReadingTitles& titles, const std::vector<ReadingRow>& after_volt,
+                                                const std::vector<ReadingRow>& at_end) {
+  auto* readings = new QGroupBox;
+  auto* g = new QuietLayout<QGridLayout>(readings);
+  g->setHorizontalSpacing(8);
+  MAKE(LAB_tot, QLabel, QStringLiteral("Total"));
+  MAKE(LAB_L1, QLabel, QStringLiteral("L1"));
+  MAKE(LAB_L2, QLabel, QStringLiteral("L2"));
+  MAKE(LAB_L3, QLabel, QStringLiteral("L3"));
+  g->addWidget(Heading(LAB_tot), 0, 1);
+  g->addWidget(Heading(LAB_L1), 0, 2);
+  g->addWidget(Heading(LAB_L2), 0, 3);
+  g->addWidget(Heading(LAB_L3), 0, 4);
+
+  int r = 1;
+  auto add = [&](const ReadingRow& row) {
+    g->addWidget(Caption(row.title), r, 0);
+    for (int i = 0; i < 4; ++i) {
+      auto* l = new QLabel;
+      l->setObjectName(QString::fromLatin1(row.names[i]));
+      SetupValue(l);
+      *row.cells[i] = l;
+      g->addWidget(l, r, i + 1);
+    }
+    ++r;
+  };
+  add(READING_ROW(titles.volt, LAB_volt, LAB_voltR, LAB_voltS, LAB_voltT));
+  for (const ReadingRow& row : after_volt) add(row);
+  add(READING_ROW(QStringLiteral("A"), LAB_current, LAB_currentR, LAB_currentS, LAB_currentT));
+  QProgressBar** bars[4] = {&BAR_current, &BAR_currentR, &BAR_currentS, &BAR_currentT};
+  const char* bar_names[4] = {"BAR_current", "BAR_currentR", "BAR_currentS", "BAR_currentT"};
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QProgressBar;
+    b->setObjectName(QString::fromLatin1(bar_names[i]));
+    b->setRange(0, 100);
+    b->setValue(0);
+    b->setTextVisible(false);
+    b->setMaximumHeight(12);
+    b->setMinimumWidth(VALUE_WIDTH);
+    *bars[i] = b;
+    g->addWidget(b, r, i + 1);
+  }
+  ++r;
+  add(READING_ROW(QStringLiteral("P.F."), LAB_cosfi, LAB_cosfiR, LAB_cosfiS, LAB_cosfiT));
+  add(READING_ROW(titles.zone, LAB_cosfizone, LAB_cosfizoneR, LAB_cosfizoneS, LAB_cosfizoneT));
+  add(READING_ROW(QStringLiteral("kW"), LAB_kw, LAB_wR, LAB_wS, LAB_wT));
+  add(READING_ROW(QStringLiteral("kVAR"), LAB_kvar, LAB_varR, LAB_varS, LAB_varT));
+  add(READING_ROW(QStringLiteral("kVA"), LAB_kva, LAB_vaR, LAB_vaS, LAB_vaT));
+  add(READING_ROW(titles.thd_v, LAB_thdV, LAB_thdVR, LAB_thdVS, LAB_thdVT));
+  add(READING_ROW(titles.thd_i, LAB_thdI, LAB_thdIR, LAB_thdIS, LAB_thdIT));
+  for (const ReadingRow& row : at_end) add(row);
+  g->setColumnStretch(0, 0);
+  return readings;
+}
+
+QGroupBox* SupervisorWindow::BuildPictureGroup(int width, int height, int stretch, Qt::Alignment align) {
+  auto* pic = new QGroupBox;
+  auto* pg = new QVBoxLayout(pic);
+  // The picture and the labels around and on it are placed by hand: the phasor diagram moves
+  // its phase labels in these coordinates.
+  pg->addWidget(quad.Build(nullptr, width, height), stretch, align);
+  MAKE(BOT_polare, QPushButton, QStringLiteral("Pol"));
+  BOT_polare->setCheckable(true);
+  BOT_polare->setToolTip(QStringLiteral("Power-factor dial / phasor diagram"));
+  BOT_polare->setFixedWidth(60);
+  pg->addWidget(BOT_polare, 0, align);
+  return pic;
+}
+
+QHBoxLayout* SupervisorWindow::BuildSettingButtons(bool alarms) {
+  auto* buttons = new QHBoxLayout;
+  QPushButton*& read = alarms ? BOT_readalarm : BOT_readpar;
+  QPushButton*& defaults = alarms ? BOT_defaultall : BOT_defaultpar;
+  QPushButton*& send = alarms ? BOT_senddeviceall : BOT_senddevice;
+  read = new QPushButton(QStringLiteral("Read"));
+  read->setObjectName(QString::fromLatin1(alarms ? "BOT_readalarm" : "BOT_readpar"));
+  read->setToolTip(QStringLiteral("Reread parameters from device"));
+  defaults = new QPushButton(QStringLiteral("Set to default"));
+  defaults->setObjectName(QString::fromLatin1(alarms ? "BOT_defaultall" : "BOT_defaultpar"));
+  send = new QPushButton(QStringLiteral("Send to device"));
+  send->setObjectName(QString::fromLatin1(alarms ? "BOT_senddeviceall" : "BOT_senddevice"));
+  send->setToolTip(QStringLiteral("Send and save changed parameters into device"));
+  for (QPushButton* b : {read, defaults, send}) {
+    b->setMinimumWidth(140);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch(1);
+  return buttons;
 }
 
 QLayout* SupervisorWindow::BuildAlarmLine(QFrame* marker) {

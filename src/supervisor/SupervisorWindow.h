@@ -7,12 +7,14 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DialArea.h"
 #include "Dialogs.h"
 #include "ExchangeArea.h"
 #include "PollCycle.h"
@@ -30,6 +32,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineSeries;
@@ -148,6 +151,64 @@ class SupervisorWindow : public QMainWindow {
   QWidget* PAG_debug = nullptr;
   QWidget* PAG_files = nullptr;
   QTimer* Timer1 = nullptr;
+
+  // ---- Status page: the readings table (total and the three phases) ----
+  QLabel* LAB_tot = nullptr;
+  QLabel* LAB_L1 = nullptr;
+  QLabel* LAB_L2 = nullptr;
+  QLabel* LAB_L3 = nullptr;
+  QLabel* LAB_volt = nullptr;
+  QLabel* LAB_voltR = nullptr;
+  QLabel* LAB_voltS = nullptr;
+  QLabel* LAB_voltT = nullptr;
+  QLabel* LAB_current = nullptr;
+  QLabel* LAB_currentR = nullptr;
+  QLabel* LAB_currentS = nullptr;
+  QLabel* LAB_currentT = nullptr;
+  QProgressBar* BAR_current = nullptr;
+  QProgressBar* BAR_currentR = nullptr;
+  QProgressBar* BAR_currentS = nullptr;
+  QProgressBar* BAR_currentT = nullptr;
+  QLabel* LAB_cosfi = nullptr;
+  QLabel* LAB_cosfiR = nullptr;
+  QLabel* LAB_cosfiS = nullptr;
+  QLabel* LAB_cosfiT = nullptr;
+  QLabel* LAB_cosfizone = nullptr;
+  QLabel* LAB_cosfizoneR = nullptr;
+  QLabel* LAB_cosfizoneS = nullptr;
+  QLabel* LAB_cosfizoneT = nullptr;
+  QLabel* LAB_kw = nullptr;
+  QLabel* LAB_wR = nullptr;
+  QLabel* LAB_wS = nullptr;
+  QLabel* LAB_wT = nullptr;
+  QLabel* LAB_kvar = nullptr;
+  QLabel* LAB_varR = nullptr;
+  QLabel* LAB_varS = nullptr;
+  QLabel* LAB_varT = nullptr;
+  QLabel* LAB_kva = nullptr;
+  QLabel* LAB_vaR = nullptr;
+  QLabel* LAB_vaS = nullptr;
+  QLabel* LAB_vaT = nullptr;
+  QLabel* LAB_thdV = nullptr;
+  QLabel* LAB_thdVR = nullptr;
+  QLabel* LAB_thdVS = nullptr;
+  QLabel* LAB_thdVT = nullptr;
+  QLabel* LAB_thdI = nullptr;
+  QLabel* LAB_thdIR = nullptr;
+  QLabel* LAB_thdIS = nullptr;
+  QLabel* LAB_thdIT = nullptr;
+
+  // ---- Parameters and Alarms pages: read, defaults and send ----
+  QPushButton* BOT_readpar = nullptr;
+  QPushButton* BOT_defaultpar = nullptr;
+  QPushButton* BOT_senddevice = nullptr;
+  QPushButton* BOT_readalarm = nullptr;
+  QPushButton* BOT_defaultall = nullptr;
+  QPushButton* BOT_senddeviceall = nullptr;
+
+  // The dial or phasor picture and the labels placed around and on it, with its button.
+  DialArea quad;
+  QPushButton* BOT_polare = nullptr;
 
   // ---- the alarm line of the Status page ----
   QLabel* TXT_alarm = nullptr;
@@ -340,9 +401,33 @@ class SupervisorWindow : public QMainWindow {
   std::vector<ConfigKey> CommonConfigKeys();
 
   // ---- shared builders ----
-  // The tab widget with `pages` in index order, the central widget with the top bar.
-  void BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& pages);
+  // The central widget with the top bar and the tab widget: the pages both programs have in
+  // index order (Status .. Debug), the program's `before_files` (made by it), then File.
+  void BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& before_files);
   QWidget* BuildTopBar();
+  // A row of the Status page's readings table that one program adds: its caption, then
+  // the total and the three phases (members and their object names).
+  struct ReadingRow {
+    QString title;
+    std::array<QLabel**, 4> cells;
+    std::array<const char*, 4> names;
+  };
+#define READING_ROW(title, total, l1, l2, l3) \
+  SupervisorWindow::ReadingRow { title, {&total, &l1, &l2, &l3}, { #total, #l1, #l2, #l3 } }
+  // The captions that differ between the programs.
+  struct ReadingTitles {
+    QString volt, zone, thd_v, thd_i;
+  };
+  // The readings table, headed Total, L1, L2, L3: voltage, `after_volt`, current and its
+  // gauges, power factor and zone, kW, kVAR, kVA, THD V, THD I, then `at_end`.
+  QGroupBox* BuildReadingsTable(const ReadingTitles& titles, const std::vector<ReadingRow>& after_volt,
+                                const std::vector<ReadingRow>& at_end);
+  // The group of the dial or phasor picture (`width` x `height`) above its "Pol" button,
+  // both aligned by `align`; the picture takes `stretch`.
+  QGroupBox* BuildPictureGroup(int width, int height, int stretch, Qt::Alignment align);
+  // The row of "Read", "Set to default" and "Send to device" of the Parameters page
+  // (BOT_readpar, BOT_defaultpar, BOT_senddevice) or, with `alarms`, of the Alarms page.
+  QHBoxLayout* BuildSettingButtons(bool alarms);
   // TXT_alarm, IMG_alarm and `marker` in one row.
   QLayout* BuildAlarmLine(QFrame* marker);
   void BuildRs232Page();

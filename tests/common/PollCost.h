@@ -87,4 +87,14 @@ void Measure(Form& form, SimInstrument& sim, const std::vector<uint8_t>& poll, i
   EXPECT_EQ(form.exchange.comm_error, 0);
 }
 
+// A program's fixture for the measurement: its own scan's probe time, no FormCreate yet.
+template <class SimFormFixture>
+class Fixture : public SimFormFixture {
+ protected:
+  Fixture() {
+    this->probe_timeout = 100;
+    this->create = false;
+  }
+};
+
 }  // namespace poll_cost

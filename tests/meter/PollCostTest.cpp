@@ -3,17 +3,7 @@
 
 #include "FormFixture.h"
 
-namespace {
-
-class PollCost : public SimFormFixture {
- protected:
-  PollCost() {
-    probe_timeout = 100;  // the program's own scan
-    create = false;
-  }
-};
-
-}  // namespace
+using PollCost = poll_cost::Fixture<SimFormFixture>;
 
 TEST_F(PollCost, DISABLED_StartFirstPollCpuAndMemory) {
   // A status reply of realistic size (payload 150 bytes).

@@ -21,6 +21,8 @@ namespace {
 class SignalPages : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The recording tables are program-wide: no test sees another's rows.
+    record_sample = srecdata{};
     fx.WriteSettings();
     form = fx.Make();
   }

@@ -228,21 +228,40 @@ TEST_F(StepCommandsForm, SequenceFailuresStopWithTheOpeningsBox) {
   sim->SetHandler(40, nullptr);
 }
 
-TEST_F(StepCommandsForm, WalkOnTheSimulatedControllerLightsItsStepsAndStopsCleanly) {
+TEST_F(StepCommandsForm, EndingMidWalkSwitchesTheStepsOffOnTheSameController) {
   model->SetOption("mode", "man");
   ASSERT_TRUE(PumpUntil([&] { return form->device_in_auto_mode == 0 && form->step_count == 8; }));
-  Start();
-  Ticks(26);  // opening, all off, step 1 on
-  ASSERT_EQ(sent.size(), 3u);
-  {
-    std::lock_guard<std::mutex> lock(model->mutex);
-    EXPECT_TRUE(model->live.WalkRunning());
+  struct Row {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Row rows[] = {
+      {"stop", [&] { form->BOT_stopseq->click(); }},
+      {"port", [&] { form->COM_comportSelect(0); }},
+      {"scan", [&] { form->ScanDevices(1); }},
+      {"close", [&] { CloseForm(); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(form);
+    form->BOT_devClick(1);
+    form->step_count = 8;
+    Start();
+    Ticks(26);  // opening, all off, step 1 on
+    ASSERT_EQ(sent.size(), 3u);
+    {
+      std::lock_guard<std::mutex> lock(model->mutex);
+      EXPECT_TRUE(model->live.WalkRunning());
+    }
+    sim->ClearFrames();
+    r.end();
+    std::vector<std::pair<uint8_t, Payload>> seen;
+    for (const SimFrame& f : sim->Frames())
+      if (!f.payload.empty() && f.payload[0] == 40) seen.emplace_back(f.address, f.payload);
+    EXPECT_EQ(seen, (std::vector<std::pair<uint8_t, Payload>>{{1, Step(0)}}));
+    if (!form) break;
+    EXPECT_FALSE(form->test_sequence.machine.running());
   }
-  // Stopping mid-walk switches the steps off.
-  sim->ClearFrames();
-  form->BOT_stopseq->click();
-  EXPECT_EQ(Sent(40), (std::vector<Payload>{Step(0)}));
-  EXPECT_FALSE(form->test_sequence.machine.running());
 }
 
 }  // namespace

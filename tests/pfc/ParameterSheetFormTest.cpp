@@ -9,6 +9,7 @@
 
 #include "FormFixture.h"
 #include "ParameterSheet.h"
+#include "PdfFile.h"
 #include "RecordingCanvas.h"
 
 namespace {
@@ -164,11 +165,7 @@ TEST(ControllerSheet, PrintButtonPrintsOnePdfPage) {
   f.dialogs.input_answers = {"ACME", "PFC-12"};
   form->BOT_print->click();
   EXPECT_TRUE(f.dialogs.Messages().empty());
-  QFile pdf(f.dialogs.print_file);
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  const QByteArray content = pdf.readAll();
-  EXPECT_TRUE(content.startsWith("%PDF"));
-  EXPECT_EQ(content.count("/Type /Page") - content.count("/Type /Pages"), 1) << "one page";
+  EXPECT_EQ(PdfPageCount(f.dialogs.print_file), 1);
 }
 
 }  // namespace

@@ -4,16 +4,6 @@
 
 #include "FormFixture.h"
 
-namespace {
-
-class PollCost : public SimFormFixture {
- protected:
-  PollCost() {
-    probe_timeout = 100;  // the program's own scan
-    create = false;
-  }
-};
-
-}  // namespace
+using PollCost = poll_cost::Fixture<SimFormFixture>;
 
 TEST_F(PollCost, DISABLED_StartFirstPollCpuAndMemory) { poll_cost::Measure(*form, *sim, {10, 2}); }
