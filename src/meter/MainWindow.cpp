@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "Main.h"
+#include "QuietUpdates.h"
 #include "ShellWidgets.h"
 #include "SignalCharts.h"
 
@@ -50,7 +51,7 @@ void TFRM_multimeter::BuildWindow() {
 }
 
 void TFRM_multimeter::BuildStatusPage() {
-  auto* page = new QHBoxLayout(PAG_status);
+  auto* page = new QuietLayout<QHBoxLayout>(PAG_status);
 
   // Left: the readings table, totals and the three phases.
   auto* left = new QVBoxLayout;
@@ -61,7 +62,7 @@ void TFRM_multimeter::BuildStatusPage() {
 
   // Energy counters: the total and one line per phase, for each kind.
   auto* energy = new QGroupBox;
-  auto* eg = new QGridLayout(energy);
+  auto* eg = new QuietLayout<QGridLayout>(energy);
   eg->addWidget(Heading(Caption(QStringLiteral("kW/h"))), 0, 1);
   eg->addWidget(Heading(Caption(QStringLiteral("kVAR/h"))), 0, 4);
   auto energy_value = [&](QLabel*& member, const char* name) {
@@ -110,7 +111,7 @@ void TFRM_multimeter::BuildStatusPage() {
   right->addWidget(BuildPictureGroup(197, 193, 0, Qt::AlignHCenter));
 
   auto* misc = new QGroupBox;
-  auto* mg = new QGridLayout(misc);
+  auto* mg = new QuietLayout<QGridLayout>(misc);
   mg->addWidget(Caption(QStringLiteral("Hz")), 0, 0);
   MAKE(LAB_freq, QLabel);
   SetupValue(LAB_freq);

@@ -13,15 +13,12 @@
 #include "Gauge.h"
 #include "LiveReadings.h"
 #include "Main.h"
+#include "QuietUpdates.h"
 #include "ReactiveBar.h"
 
 namespace {
 
-void SetText(QLabel* label, const std::string& text) {
-  if (!label) return;
-  const QString t = QString::fromStdString(text);
-  if (label->text() != t) label->setText(t);
-}
+void SetText(QLabel* label, const std::string& text) { SetTextIfChanged(label, QString::fromStdString(text)); }
 
 void SetRow(QLabel* total, QLabel* l1, QLabel* l2, QLabel* l3, const PhaseTexts& t) {
   SetText(total, t.total);

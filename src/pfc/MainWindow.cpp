@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "Main.h"
+#include "QuietUpdates.h"
 #include "ShellWidgets.h"
 
 namespace {
@@ -76,7 +77,7 @@ void TFRM_powfactcont::BuildWindow() {
 }
 
 void TFRM_powfactcont::BuildStatusPage() {
-  auto* page = new QVBoxLayout(PAG_status);
+  auto* page = new QuietLayout<QVBoxLayout>(PAG_status);
   auto* top = new QHBoxLayout;
   page->addLayout(top);
 
@@ -172,7 +173,7 @@ void TFRM_powfactcont::BuildStatusPage() {
 
   // The twelve steps in three columns of four.
   auto* steps = new QGroupBox;
-  auto* sg = new QGridLayout(steps);
+  auto* sg = new QuietLayout<QGridLayout>(steps);
   sg->setHorizontalSpacing(6);
   for (int c = 1; c <= 3; ++c) {
     const int x = (c - 1) * 6;

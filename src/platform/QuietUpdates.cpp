@@ -1,16 +1,49 @@
 #include "QuietUpdates.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Set while SetTextIfChanged changes a text that leaves every size hint as it was.
+bool text_change_keeps_sizes = false;
+
+// True when `text` leaves the label's size hint at its minimum size: one line of plain
+// text narrower than the minimum width less the label's frame, margins and indent. The
+// width is bounded by the advances of its characters (rounded up), which is cheap and
+// never short of the laid-out width by more than the slack.
+bool FitsInMinimumSize(const QLabel& label, const QString& text) {
+  if (text.isEmpty() || label.wordWrap() || label.textFormat() == Qt::RichText || label.minimumWidth() <= 0) return false;
+  if (label.textFormat() == Qt::AutoText && text.contains(u'<')) return false;
+  const QFontMetricsF fm(label.font());
+  const QMargins m = label.contentsMargins();
+  qreal width = 2 * label.margin() + m.left() + m.right() + std::max(label.indent(), 0) + fm.horizontalAdvance(u'x') + 2;
+  for (const QChar c : text) {
+    if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'&') return false;
+    width += std::ceil(fm.horizontalAdvance(c));
+    if (width > label.minimumWidth()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TextChangeKeepsSizes() { return text_change_keeps_sizes; }
 
 bool SetTextIfChanged(QLabel* label, const QString& text) {
   if (label == nullptr || label->text() == text) return false;
+  const bool keeps = FitsInMinimumSize(*label, label->text()) && FitsInMinimumSize(*label, text);
+  text_change_keeps_sizes = keeps;
   label->setText(text);
+  text_change_keeps_sizes = false;
   return true;
 }
 

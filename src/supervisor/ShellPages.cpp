@@ -115,7 +115,7 @@ QWidget* SupervisorWindow::BuildTopBar() {
 QGroupBox* SupervisorWindow::BuildReadingsTable(const ReadingTitles& titles, const std::vector<ReadingRow>& after_volt,
                                                 const std::vector<ReadingRow>& at_end) {
   auto* readings = new QGroupBox;
-  auto* g = new QGridLayout(readings);
+  auto* g = new QuietLayout<QGridLayout>(readings);
   g->setHorizontalSpacing(8);
   MAKE(LAB_tot, QLabel, QStringLiteral("Total"));
   MAKE(LAB_L1, QLabel, QStringLiteral("L1"));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -18,6 +19,15 @@ class PaintCount : public QObject {
   int paints = 0;
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+class LayoutRequestCount : public QObject {
+ public:
+  int requests = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) ++requests;
     return false;
   }
 };
@@ -71,6 +81,57 @@ TEST(QuietUpdates, ChangedTextRepaintsTheLabelNotTheTabFrame) {
   Settle();
   EXPECT_GE(value->width(), 1000);
   EXPECT_GT(window.width(), 1000);
+}
+
+// A value that fits the label's minimum width is only repainted; anything that can change
+// a size still lays the group out, so no text is ever cut.
+TEST(QuietUpdates, AValueThatFitsSkipsTheLayoutPassAndAnyOtherChangeGetsIt) {
+  QWidget box;
+  auto* grid = new QuietLayout<QGridLayout>(&box);
+  auto* value = new QLabel(QStringLiteral("230.1"));
+  value->setMinimumWidth(96);
+  value->setFrameShape(QFrame::StyledPanel);
+  value->setAlignment(Qt::AlignCenter);
+  grid->addWidget(new QLabel(QStringLiteral("V L-N")), 0, 0);
+  grid->addWidget(value, 0, 1);
+  grid->setColumnStretch(2, 1);
+  box.resize(600, 200);  // room for the widest text
+  box.show();
+  Settle();
+  LayoutRequestCount count;
+  box.installEventFilter(&count);
+
+  struct Step {
+    const char* what;
+    QString text;
+    bool laid_out;
+  };
+  const Step steps[] = {
+      {"a reading that fits", QStringLiteral("230.4"), false},
+      {"another", QStringLiteral("-1.92"), false},
+      {"a text wider than the minimum", QStringLiteral("A text much wider than the label's minimum"), true},
+      {"back from the wide text", QStringLiteral("229.9"), true},
+      {"fits again", QStringLiteral("230.0"), false},
+      {"two lines", QStringLiteral("230.0\n231.0"), true},
+      {"one line again", QStringLiteral("231.0"), true},
+      {"cleared", QString(), true},
+      {"the first value after a blank", QStringLiteral("230.2"), true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    count.requests = 0;
+    ASSERT_TRUE(SetTextIfChanged(value, s.text));
+    Settle();
+    EXPECT_EQ(count.requests > 0, s.laid_out);
+    EXPECT_GE(value->width(), value->sizeHint().width());
+    EXPECT_GE(value->height(), value->sizeHint().height());
+  }
+
+  // A text set directly lays the group out as usual.
+  count.requests = 0;
+  value->setText(QStringLiteral("230.3"));
+  Settle();
+  EXPECT_GT(count.requests, 0);
 }
 
 }  // namespace
