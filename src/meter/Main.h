@@ -351,10 +351,6 @@ class TFRM_multimeter : public SupervisorWindow {
   // Send the marked editors of one page; a non-zero `reread` ends with ClearDeviceData.
   WriteEngine::PageResult SendParameterChanges(uint8_t reread);
   WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
-  void BOT_senddeviceClick();
-  void BOT_senddeviceallClick();
-  void BOT_readparClick();
-  void BOT_readalarmClick();
   // ClearDeviceData's share: empties the two pages and takes every mark off. With
   // `keep_marked`, marked editors keep their values and marks (a failed poll must not
   // lose unsent edits).

@@ -21,17 +21,9 @@ std::vector<QWidget*> TFRM_multimeter::ParameterEditors() const {
 }
 
 void TFRM_multimeter::ConnectParameterEditors() {
-  for (QWidget* w : ParameterEditors()) {
-    // Enter in a typed list would otherwise add the typed value to the list for good.
-    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
-      combo->setInsertPolicy(QComboBox::NoInsert);
-    edit_marks.Register(w);
-  }
-  ConnectWriteEngine(write_engine);
-  connect(BOT_senddevice, &QPushButton::clicked, this, &TFRM_multimeter::BOT_senddeviceClick);
-  connect(BOT_senddeviceall, &QPushButton::clicked, this, &TFRM_multimeter::BOT_senddeviceallClick);
-  connect(BOT_readpar, &QPushButton::clicked, this, &TFRM_multimeter::BOT_readparClick);
-  connect(BOT_readalarm, &QPushButton::clicked, this, &TFRM_multimeter::BOT_readalarmClick);
+  for (QWidget* w : ParameterEditors()) edit_marks.Register(w);
+  ConnectSettingPages(write_engine, ParameterEditors(), [this] { SendParameterChanges(1); },
+                      [this] { SendAlarmChanges(1); });
 }
 
 void TFRM_multimeter::ShowParameters() {
@@ -69,16 +61,3 @@ WriteEngine::PageResult TFRM_multimeter::SendAlarmChanges(uint8_t reread) {
                         edit_marks, reread != 0);
 }
 
-// While a serial error box or the scan runs, button handlers return at once.
-void TFRM_multimeter::BOT_senddeviceClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) SendParameterChanges(1);
-}
-void TFRM_multimeter::BOT_senddeviceallClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) SendAlarmChanges(1);
-}
-void TFRM_multimeter::BOT_readparClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
-}
-void TFRM_multimeter::BOT_readalarmClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
-}

@@ -257,10 +257,6 @@ class TFRM_powfactcont : public SupervisorWindow {
   void ShowParameters();
   WriteEngine::PageResult SendParameterChanges(uint8_t reread);
   WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
-  void BOT_senddeviceClick();
-  void BOT_senddeviceallClick();
-  void BOT_readparClick();
-  void BOT_readalarmClick();
   void BOT_defaultparClick();
   void BOT_defaultallClick();
   void BOT_saveClick();

@@ -28,15 +28,8 @@ std::vector<QWidget*> TFRM_powfactcont::SettingEditors() const {
 }
 
 void TFRM_powfactcont::ConnectParameterHandlers() {
-  for (QWidget* w : SettingEditors()) {
-    // Enter in a typed list would otherwise add the typed value to the list for good.
-    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
-  }
-  ConnectWriteEngine(write_engine);
-  connect(BOT_senddevice, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_senddeviceClick);
-  connect(BOT_senddeviceall, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_senddeviceallClick);
-  connect(BOT_readpar, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_readparClick);
-  connect(BOT_readalarm, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_readalarmClick);
+  ConnectSettingPages(write_engine, SettingEditors(), [this] { SendParameterChanges(1); },
+                      [this] { SendAlarmChanges(1); });
   connect(BOT_defaultpar, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_defaultparClick);
   connect(BOT_defaultall, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_defaultallClick);
   connect(BOT_save, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_saveClick);
@@ -87,20 +80,6 @@ WriteEngine::PageResult TFRM_powfactcont::SendAlarmChanges(uint8_t reread) {
   return write_engine.SendPage(
       PageRows(*this, CONTROLLER_PARAMETER_EDITORS, CONTROLLER_EDITOR_COUNT - CONTROLLER_PARAMETER_EDITORS), edit_marks,
       reread != 0);
-}
-
-// While a serial error box or the scan runs, button handlers that use the bus return at once.
-void TFRM_powfactcont::BOT_senddeviceClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) SendParameterChanges(1);
-}
-void TFRM_powfactcont::BOT_senddeviceallClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) SendAlarmChanges(1);
-}
-void TFRM_powfactcont::BOT_readparClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
-}
-void TFRM_powfactcont::BOT_readalarmClick() {
-  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
 }
 
 // ---- defaults ----

@@ -235,6 +235,35 @@ void SupervisorWindow::ConnectWriteEngine(WriteEngine& engine) {
                    [this] { return CHK_stopsererr->isChecked(); }});
 }
 
+void SupervisorWindow::ConnectSettingPages(WriteEngine& engine, const std::vector<QWidget*>& editors,
+                                           std::function<void()> send_parameters, std::function<void()> send_alarms) {
+  for (QWidget* w : editors) {
+    // Enter in a typed list would otherwise add the typed value to the list for good.
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
+      combo->setInsertPolicy(QComboBox::NoInsert);
+  }
+  ConnectWriteEngine(engine);
+  send_parameter_changes = std::move(send_parameters);
+  send_alarm_changes = std::move(send_alarms);
+  connect(BOT_senddevice, &QPushButton::clicked, this, &SupervisorWindow::BOT_senddeviceClick);
+  connect(BOT_senddeviceall, &QPushButton::clicked, this, &SupervisorWindow::BOT_senddeviceallClick);
+  connect(BOT_readpar, &QPushButton::clicked, this, &SupervisorWindow::BOT_readparClick);
+  connect(BOT_readalarm, &QPushButton::clicked, this, &SupervisorWindow::BOT_readalarmClick);
+}
+
+void SupervisorWindow::BOT_senddeviceClick() {
+  if (!bus_waiter.InErrorBox() && !scanning && send_parameter_changes) send_parameter_changes();
+}
+void SupervisorWindow::BOT_senddeviceallClick() {
+  if (!bus_waiter.InErrorBox() && !scanning && send_alarm_changes) send_alarm_changes();
+}
+void SupervisorWindow::BOT_readparClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
+}
+void SupervisorWindow::BOT_readalarmClick() {
+  if (!bus_waiter.InErrorBox() && !scanning) ClearDeviceData();
+}
+
 ParameterFileSetup SupervisorWindow::FileSetup(EditMarks& marks, const char* extension, const char* default_name,
                                                const char* filter, const char* save_title, const char* open_title) {
   return ParameterFileSetup{dialogs,

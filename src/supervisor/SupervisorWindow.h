@@ -331,6 +331,18 @@ class SupervisorWindow : public QMainWindow {
   // The write engine of the program's setting pages on this window's poll timer, reply
   // dispatch, ClearDeviceData, texts and "stop on serial error" box.
   void ConnectWriteEngine(WriteEngine& engine);
+  // The write engine (as above) and the read and send buttons of the Parameters and Alarms
+  // pages over the program's sends of each page's changes. Typed lists among `editors` keep
+  // what Enter confirms out of their item lists.
+  void ConnectSettingPages(WriteEngine& engine, const std::vector<QWidget*>& editors,
+                           std::function<void()> send_parameters, std::function<void()> send_alarms);
+  // While a serial error box or the scan runs, these return at once. A read clears what is
+  // shown, so that the next poll of the page shows the device's values.
+  void BOT_senddeviceClick();
+  void BOT_senddeviceallClick();
+  void BOT_readparClick();
+  void BOT_readalarmClick();
+  std::function<void()> send_parameter_changes, send_alarm_changes;
   // The parameter file's dialogs and messages (texts 79, 83 .. 87); the program adds its lines.
   ParameterFileSetup FileSetup(EditMarks& marks, const char* extension, const char* default_name, const char* filter,
                                const char* save_title, const char* open_title);
