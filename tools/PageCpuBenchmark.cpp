@@ -1,8 +1,9 @@
-// What the running ampolux window costs in CPU on each page: the real window polls the
-// simulated meter (in a child process, so its own cost is not counted) for a while on each
-// visible page and on the RS232 test page (no polling), and the CPU of the process and of
-// each of its threads is printed as CPU seconds per wall second.
-//   QT_QPA_PLATFORM=offscreen ampolux-pagecpu [seconds per page, default 20] [page index]...
+// What a running program window costs in CPU on each page: the real window (ampolux by
+// default, or capriven) polls its simulated instrument (in a child process, so its own cost
+// is not counted) for a while on each visible page and on the RS232 test page (no
+// polling), and the CPU of the process and of each of its threads is printed as CPU
+// seconds per wall second.
+//   QT_QPA_PLATFORM=offscreen ampolux-pagecpu [capriven] [seconds per page, default 20] [page index]...
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +21,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "Dialogs.h"
-#include "Main.h"
+#include "PageShotsWindows.h"
 #include "ProcessCpu.h"
 #include "SimModels.h"
+#include "SupervisorWindow.h"
 
 namespace {
 
@@ -69,9 +72,10 @@ void RunFor(int ms) {
   loop.exec();
 }
 
-// The simulated meter in a child process; its device path comes back through a pipe and
-// closing the other pipe ends it.
+// The simulated instrument in a child process; its device path comes back through a pipe
+// and closing the other pipe ends it.
 struct SimProcess {
+  bool meter = true;
   pid_t pid = -1;
   int stop_fd = -1;
   std::string path;
@@ -84,7 +88,7 @@ struct SimProcess {
     if (pid == 0) {
       close(path_pipe[0]);
       close(stop_pipe[1]);
-      SimInstrument sim(2, {1}, MakeSimModel(true));
+      SimInstrument sim(meter ? 2 : 1, {1}, MakeSimModel(meter));
       const bool ok = sim.Start();
       const std::string line = (ok ? sim.PortPath() : std::string()) + "\n";
       if (write(path_pipe[1], line.data(), line.size()) < 0) _exit(1);
@@ -113,43 +117,49 @@ struct SimProcess {
 
 int main(int argc, char** argv) {
   // Fork before Qt starts any thread.
+  const std::string program = argc > 1 ? argv[1] : "";
+  const bool meter = program != "capriven";
+  const int first = program == "ampolux" || program == "capriven" ? 2 : 1;  // the seconds
   SimProcess sim;
+  sim.meter = meter;
   if (!sim.Start()) {
-    std::fprintf(stderr, "no simulated meter\n");
+    std::fprintf(stderr, "no simulated instrument\n");
     return 1;
   }
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
-  const double seconds = args.size() > 1 ? args[1].toDouble() : 20.0;
+  const double seconds = args.size() > first ? args[first].toDouble() : 20.0;
   if (!(seconds > 0)) {
-    std::fprintf(stderr, "usage: %s [seconds per page] [page index]...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [ampolux|capriven] [seconds per page] [page index]...\n", argv[0]);
     return 2;
   }
   QList<int> pages;
-  for (int i = 2; i < args.size(); ++i) pages.append(args[i].toInt());
+  for (int i = first + 1; i < args.size(); ++i) pages.append(args[i].toInt());
 
   QTemporaryDir dir;
-  const QString settings = dir.filePath(QStringLiteral("ampolux.ini"));
+  const QString settings = dir.filePath(QStringLiteral("settings.ini"));
   QFile f(settings);
   if (!f.open(QIODevice::WriteOnly)) return 1;
-  // COM1 is the simulated meter; no other port is probed.
+  // COM1 is the simulated instrument; no other port is probed.
   QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.path) + "\n";
   for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
   f.write(ports + "\n[Configuration]\nLanguage=0\n");
   f.close();
 
   ScriptedDialogs dialogs;
-  TFRM_multimeter form(dialogs, {}, settings);
-  form.FormCreate();
+  const std::unique_ptr<SupervisorWindow> window =
+      meter ? MakeCreatedMeterWindow(dialogs, {}, settings) : MakeCreatedControllerWindow(dialogs, {}, settings);
+  SupervisorWindow& form = *window;
   form.resize(form.sizeHint());
   form.show();
   RunFor(1000);
 
   // By default every visible page, then the RS232 test page, where the program is idle.
   if (pages.isEmpty()) {
+    const int rs232 = form.PGT_tab->indexOf(form.PAG_test);
     for (int i = 0; i < form.PGT_tab->count(); ++i)
-      if (form.PGT_tab->isTabVisible(i) && i != PAGE_RS232_TEST) pages.append(i);
-    pages.append(PAGE_RS232_TEST);
+      if (form.PGT_tab->isTabVisible(i) && i != rs232) pages.append(i);
+    pages.append(rs232);
   }
   std::printf("%-12s %8s  %s\n", "page", "s/s", "per thread (s/s)");
   for (int page : pages) {
