@@ -15,19 +15,22 @@ void ApplyEditorValue(QWidget* editor, const EditorValue& value) {
       return;
     case EditorValue::Kind::Text: {
       const QString text = QString::fromStdString(value.text);
+      // Each poll brings the same values again: an editor already showing its value is left
+      // alone (no signals, its cursor and selection kept).
       if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        edit->setText(text);
+        if (edit->text() != text) edit->setText(text);
       } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
-        if (combo->isEditable()) combo->setEditText(text);
+        const int index = combo->findText(text, Qt::MatchExactly);
+        if (combo->currentIndex() != index) combo->setCurrentIndex(index);
+        if (combo->isEditable() && combo->currentText() != text) combo->setEditText(text);
       }
       return;
     }
     case EditorValue::Kind::Item:
       if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         const int item = value.item >= 0 && value.item < combo->count() ? value.item : -1;
-        combo->setCurrentIndex(item);
-        if (item < 0 && combo->isEditable()) combo->setEditText(QString());
+        if (combo->currentIndex() != item) combo->setCurrentIndex(item);
+        if (item < 0 && combo->isEditable() && !combo->currentText().isEmpty()) combo->setEditText(QString());
       }
       return;
     case EditorValue::Kind::Checked:

@@ -162,4 +162,30 @@ TEST_F(EditMarksTest, ValuesOutsideAListShowAsTextOrNoChoice) {
   EXPECT_EQ(EditorItem(typed), 1);
 }
 
+// Every poll brings the values again: one already shown leaves its editor untouched, so a
+// selection the user is making survives and nothing is signalled.
+TEST_F(EditMarksTest, AValueAlreadyShownLeavesTheEditorUntouched) {
+  ApplyEditorValue(edit, EditorValue::WithText("230"));
+  ApplyEditorValue(typed, EditorValue::WithText("415"));
+  ApplyEditorValue(list, EditorValue::WithItem(1));
+  edit->setSelection(0, 2);
+  int changes = 0;
+  const auto count = [&changes] { ++changes; };
+  QObject::connect(edit, &QLineEdit::textChanged, count);
+  QObject::connect(typed, &QComboBox::editTextChanged, count);
+  QObject::connect(typed, &QComboBox::currentIndexChanged, count);
+  QObject::connect(list, &QComboBox::currentIndexChanged, count);
+  ApplyEditorValue(edit, EditorValue::WithText("230"));
+  ApplyEditorValue(typed, EditorValue::WithText("415"));
+  ApplyEditorValue(list, EditorValue::WithItem(1));
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(edit->selectedText(), "23");
+  EXPECT_EQ(typed->currentText(), "415");
+  EXPECT_EQ(EditorItem(typed), -1);
+
+  ApplyEditorValue(typed, EditorValue::WithText("230"));  // a new value still comes in
+  EXPECT_EQ(typed->currentIndex(), 1);
+  EXPECT_EQ(typed->currentText(), "230");
+}
+
 }  // namespace
