@@ -86,13 +86,8 @@ int main(int argc, char** argv) {
   // The sheet as the pages show the controller now.
   form.PGT_tab->setCurrentIndex(PAGE_PARAMETERS);
   PumpUntil([&] { return !form.TXT_p01->text().isEmpty(); }, 5000);
-  dialogs.print_file = QStringLiteral("%1/print-capriven%2.pdf").arg(out, suffix);
-  dialogs.print_answers = {true};
-  dialogs.input_answers = {QStringLiteral("Cooperativa Eléctrica del Valle"), QStringLiteral("PFC-12 s/n 2026-0815")};
-  QElapsedTimer t;
-  t.start();
-  form.PrintAllParameters();
-  std::printf("%s in %lld ms\n", qPrintable(dialogs.print_file), static_cast<long long>(t.elapsed()));
+  PrintSheetTimed(dialogs, QStringLiteral("%1/print-capriven%2.pdf").arg(out, suffix),
+                  QStringLiteral("PFC-12 s/n 2026-0815"), [&] { form.PrintAllParameters(); });
   form.FormClose();
   return 0;
 }

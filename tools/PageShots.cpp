@@ -12,6 +12,7 @@
 
 #include "Dialogs.h"
 #include "PageShotsWindows.h"
+#include "ShotSetup.h"
 #include "SimModels.h"
 #include "SupervisorWindow.h"
 
@@ -28,19 +29,14 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-  QFile f(settings);
-  if (!f.open(QIODevice::WriteOnly)) return 1;
   SimInstrument sim(meter ? 2 : 1, {1}, MakeSimModel(meter));
   if (!sim.Start()) {
     std::fprintf(stderr, "no pseudo-terminal for the simulated instrument\n");
     return 1;
   }
   // COM1 is the simulated instrument; no other port is probed.
-  QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n";
-  for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
   const QString language = args.size() > 3 ? args[3] : QStringLiteral("0");
-  f.write(ports + "\n[Configuration]\nLanguage=" + language.toLatin1() + "\n");
-  f.close();
+  if (!WriteSimSettings(settings, sim, language.toLatin1())) return 1;
 
   ScriptedDialogs dialogs;
   const QStringList words = args.mid(4);

@@ -44,13 +44,8 @@ int main(int argc, char** argv) {
   PumpUntil([&] { return !form.TXT_p01->text().isEmpty(); }, 5000);
 
   const QString suffix = args.size() > 2 && args[2] != QLatin1String("0") ? QStringLiteral("-es") : QString();
-  dialogs.print_file = QStringLiteral("%1/print-ampolux%2.pdf").arg(out, suffix);
-  dialogs.print_answers = {true};
-  dialogs.input_answers = {QStringLiteral("Cooperativa Eléctrica del Valle"), QStringLiteral("EM-3 s/n 2026-0417")};
-  QElapsedTimer t;
-  t.start();
-  form.PrintAllParameters();
-  std::printf("%s in %lld ms\n", qPrintable(dialogs.print_file), static_cast<long long>(t.elapsed()));
+  PrintSheetTimed(dialogs, QStringLiteral("%1/print-ampolux%2.pdf").arg(out, suffix), QStringLiteral("EM-3 s/n 2026-0417"),
+                  [&] { form.PrintAllParameters(); });
 
   form.BOT_defaultpar->click();
   Pump(500);

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QString>
+#include <cstdio>
 #include <functional>
 
 #include "SimInstrument.h"
@@ -17,6 +19,20 @@ inline bool WriteSimSettings(const QString& path, const SimInstrument& sim, cons
   QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.PortPath()) + "\n";
   for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
   return f.write(ports + "\n[Configuration]\nLanguage=" + language + "\n") > 0;
+}
+
+// Prints `sheet_path` through the scripted dialogs (`print` runs the window's print), with
+// a customer and device name typed in, and reports how long it took.
+template <class Dialogs>
+void PrintSheetTimed(Dialogs& dialogs, const QString& sheet_path, const QString& device,
+                     const std::function<void()>& print) {
+  dialogs.print_file = sheet_path;
+  dialogs.print_answers = {true};
+  dialogs.input_answers = {QStringLiteral("Cooperativa Eléctrica del Valle"), device};
+  QElapsedTimer t;
+  t.start();
+  print();
+  std::printf("%s in %lld ms\n", qPrintable(sheet_path), static_cast<long long>(t.elapsed()));
 }
 
 // Runs the event loop until `done` holds; false after `ms`.
