@@ -40,6 +40,17 @@ void SetVisible(QWidget* w, bool visible) {
 // Lamps are copies of the two hidden lamp pictures.
 QPixmap LampOf(const QLabel* lamp) { return lamp ? lamp->pixmap() : QPixmap(); }
 
+// A lamp is touched only when it changes: a new picture lays out and repaints its
+// label's whole group, at every reply, for every lamp.
+void SetLamp(QLabel* lamp, const QPixmap& picture) {
+  if (!lamp) return;
+  if (picture.isNull()) {
+    if (!lamp->pixmap().isNull() || !lamp->text().isEmpty()) lamp->clear();
+  } else if (lamp->pixmap().cacheKey() != picture.cacheKey()) {
+    lamp->setPixmap(picture);
+  }
+}
+
 }  // namespace
 
 void TFRM_powfactcont::ShowMeasures() {
@@ -67,8 +78,8 @@ void TFRM_powfactcont::ShowMeasures() {
   // Mode lamps.
   const QPixmap on = LampOf(IMG_ledrosso);
   const QPixmap off = LampOf(IMG_ledoff);
-  if (IMG_man) IMG_man->setPixmap(r->auto_mode ? off : on);
-  if (IMG_auto) IMG_auto->setPixmap(r->auto_mode ? on : off);
+  SetLamp(IMG_man, r->auto_mode ? off : on);
+  SetLamp(IMG_auto, r->auto_mode ? on : off);
   SetText(LAB_freq, r->frequency);
 
   // The controller's desired power factor, unless the operator's choice waits to be sent.
@@ -87,20 +98,9 @@ void TFRM_powfactcont::ShowMeasures() {
   // Step lamps of the Status and Test pages, through the hidden holder.
   for (int k = 1; k <= STEP_COUNT; ++k) {
     const StepLamp lamp = r->steps[k - 1].lamp;
-    if (IMG_tmp) {
-      if (lamp == StepLamp::None) {
-        IMG_tmp->clear();
-      } else {
-        IMG_tmp->setPixmap(lamp == StepLamp::On ? on : off);
-      }
-    }
+    SetLamp(IMG_tmp, lamp == StepLamp::None ? QPixmap() : lamp == StepLamp::On ? on : off);
     for (QLabel* target : {IMG_step[k], IMG_led[k]}) {
-      if (!target || !IMG_tmp) continue;
-      if (lamp == StepLamp::None) {
-        target->clear();
-      } else {
-        target->setPixmap(IMG_tmp->pixmap());
-      }
+      if (IMG_tmp) SetLamp(target, lamp == StepLamp::None ? QPixmap() : IMG_tmp->pixmap());
     }
   }
   for (int k = 1; k <= STEP_COUNT; ++k) SetText(LAB_Qstep[k], r->steps[k - 1].power);
