@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -86,7 +87,12 @@ class StillItemCacher : public QObject {
   explicit StillItemCacher(QGraphicsView* view) : QObject(view), view_(view) {}
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && view_->scene() != nullptr) {
+    if (event->type() != QEvent::Paint || view_->scene() == nullptr) return false;
+    // A new trace repaints the same plot area each time; new items (grid lines of another
+    // scale) come with a repaint of another area, which is when they are looked for.
+    const QRect area = static_cast<QPaintEvent*>(event)->rect();
+    if (area != last_area_) {
+      last_area_ = area;
       for (QGraphicsItem* item : view_->scene()->items()) {
         const int type = item->type();
         const bool still = type == QGraphicsLineItem::Type || type == QGraphicsRectItem::Type;
@@ -99,6 +105,7 @@ class StillItemCacher : public QObject {
 
  private:
   QGraphicsView* view_;
+  QRect last_area_;
 };
 
 }  // namespace
