@@ -332,7 +332,9 @@ void TFRM_powfactcont::BuildAlarmsPage() {
   auto* g = new QGridLayout(box);
   MAKE(STX_enabled, QLabel, QStringLiteral("Enabled"));
   MAKE(STX_delay, QLabel, QStringLiteral("Delay"));
-  MAKE(STX_relay, QLabel, QStringLiteral("Relay"));
+  // The unit column has no heading: the label is kept (its text follows the language) but
+  // never shown; the page owns it.
+  MAKE(STX_relay, QLabel, QStringLiteral("Relay"), PAG_alarms);
   MAKE(STX_stdisc, QLabel, QStringLiteral("Steps Disconnection"));
   STX_relay->hide();
   g->addWidget(Heading(STX_enabled), 0, 1);
