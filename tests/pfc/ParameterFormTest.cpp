@@ -77,7 +77,7 @@ TEST_F(ParameterForm, EditedStepAndThresholdAreSentAndReadBack) {
   EXPECT_EQ(form->COM_p05_[3]->currentText(), "47.25");
   Type(form->COM_p05_[3], "5");
   Type(form->COM_a19, "0.95");
-  PumpFor(300);  // the poll goes on and leaves the edits alone
+  ASSERT_TRUE(PumpFrames(3));  // the poll goes on and leaves the edits alone
   EXPECT_EQ(form->COM_p05_[3]->currentText(), "5");
   sim->ClearFrames();
   form->BOT_senddevice->click();
@@ -131,7 +131,7 @@ TEST_F(ParameterForm, DefaultsFillAndMarkButLeaveTheAddress) {
   ASSERT_TRUE(PagesFilled());
   const QString address = form->COM_a04->currentText();
   form->BOT_defaultpar->click();
-  PumpFor(300);
+  ASSERT_TRUE(PumpFrames(3));
   EXPECT_EQ(form->COM_a04->currentText(), address);
   EXPECT_FALSE(form->edit_marks.IsMarked(form->COM_a04));
   EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_a01));
