@@ -21,8 +21,6 @@ struct WriteProfile {
   int attempts;
   uint16_t first_byte_timeout;  // ms
 };
-constexpr WriteProfile METER_WRITES{3, 1500};
-constexpr WriteProfile CONTROLLER_WRITES{1, 700};
 
 // How a row's value is taken from its editor.
 enum class FieldSource {
