@@ -160,6 +160,62 @@ TEST_F(SignalPages, DebugPageLabelsAndTwelveStepRows) {
   EXPECT_EQ(form->LST_Qstep->topLevelItem(0)->text(1), "-1.50");
 }
 
+// A calibration reply with every field its own value, signs and the largest codes
+// included: each label, and the step table's 36 powers.
+TEST_F(SignalPages, CalibrationReplyEveryFieldAndStepPower) {
+  std::vector<uint8_t> payload(270, 0);  // frame bytes 3 .. 272
+  payload[0] = 200;
+  payload[1] = 3;
+  auto u8 = [&](size_t at, uint8_t v) { payload[at - 3] = v; };
+  auto u16 = [&](size_t at, int v) { PutU16BE(&payload[at - 3], static_cast<uint16_t>(v)); };
+  auto u32 = [&](size_t at, int64_t v) { PutU32BE(&payload[at - 3], static_cast<uint32_t>(v)); };
+  u16(10, 65535);
+  u16(37, -32768), u32(39, 4294967295), u16(43, -77), u32(45, 1048577), u16(49, 321);
+  u8(51, 255), u8(52, 17), u32(59, 2000001), u32(63, 3000002);
+  u16(81, 32767), u32(83, 1048600), u16(87, -5), u32(89, 999999);
+  u16(93, 12), u32(95, 1234567), u16(99, -1234), u32(101, 7654321);
+  u32(105, 64500), u32(109, 8875), u32(113, 9750), u32(117, 7125), u32(121, 3500), u32(125, 8500);
+  u16(29, 4444), u16(31, 5555), u8(33, 66);  // the meter's timers: nothing here shows them
+  const int32_t power[3][12] = {
+      {-1014, 2027, 3040, 4053, -5066, 6079, 7092, 8106, -9118, 10131, 11144, 12157},
+      {1361, 2374, 3387, -4400, 5413, 6426, 7439, -8452, 9466, 10478, 11491, -12504},
+      {1708, 2721, -3734, 4747, 5760, 6773, -7786, 8799, 9812, 10826, -11838, 12851},
+  };
+  for (size_t k = 0; k < 12; ++k)
+    for (size_t p = 0; p < 3; ++p) u32(129 + 48 * p + 4 * k, power[p][k]);
+  Receive(payload);
+  form->ShowCalibration();
+
+  const std::pair<const QLabel*, const char*> labels[] = {
+      {form->LAB_campioni, "65535"},       {form->LAB_offVR, "-32768"},       {form->LAB_rappVR, "4294967295"},
+      {form->LAB_offIR, "-77"},            {form->LAB_rappIR, "1048577"},     {form->LAB_offIx5, "321"},
+      {form->LAB_poszeroV, "255"},         {form->LAB_poszeroI, "17"},        {form->LAB_rappIx5, "2000001"},
+      {form->LAB_sommaI2, "3000002"},      {form->LAB_offVS, "32767"},        {form->LAB_rappVS, "1048600"},
+      {form->LAB_offIS, "-5"},             {form->LAB_rappIS, "999999"},      {form->LAB_offVT, "12"},
+      {form->LAB_rappVT, "1234567"},       {form->LAB_offIT, "-1234"},        {form->LAB_rappIT, "7654321"},
+      {form->LAB_VefffondR, "64.500000"},  {form->LAB_VefffondS, "8.875000"}, {form->LAB_VefffondT, "9.750000"},
+      {form->LAB_IefffondR, "7.125000"},   {form->LAB_IefffondS, "3.500000"}, {form->LAB_IefffondT, "8.500000"},
+  };
+  for (const auto& [label, text] : labels) {
+    ASSERT_TRUE(label);
+    SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_EQ(label->text().toStdString(), text);
+  }
+  const char* shown[12][3] = {
+      {"-1.01", "1.36", "1.71"},   {"2.03", "2.37", "2.72"},    {"3.04", "3.39", "-3.73"},
+      {"4.05", "-4.40", "4.75"},   {"-5.07", "5.41", "5.76"},   {"6.08", "6.43", "6.77"},
+      {"7.09", "7.44", "-7.79"},   {"8.11", "-8.45", "8.80"},   {"-9.12", "9.47", "9.81"},
+      {"10.13", "10.48", "10.83"}, {"11.14", "11.49", "-11.84"}, {"12.16", "-12.50", "12.85"},
+  };
+  ASSERT_EQ(form->LST_Qstep->topLevelItemCount(), 12);
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    const QTreeWidgetItem* row = form->LST_Qstep->topLevelItem(k);
+    EXPECT_EQ(row->text(0).toStdString(), std::to_string(k + 1));
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(row->text(p + 1).toStdString(), shown[k][p]) << "phase " << p + 1;
+  }
+}
+
 // The pages polled from the simulated controller.
 class SignalPoll : public SimFormFixture {
  protected:
