@@ -160,6 +160,114 @@ TEST_F(SignalPages, DebugPageLabelsAndTwelveStepRows) {
   EXPECT_EQ(form->LST_Qstep->topLevelItem(0)->text(1), "-1.50");
 }
 
+// Reply frames on the controller's layout, built field by field at frame positions.
+struct SignalFrame {
+  std::vector<uint8_t> payload;
+  SignalFrame(uint8_t command, size_t frame_bytes) : payload(frame_bytes - 3, 0xEE) {
+    payload[0] = command;
+    payload[1] = 3;
+  }
+  SignalFrame& U8(size_t at, uint8_t v) {
+    payload[at - 3] = v;
+    return *this;
+  }
+  SignalFrame& U16(size_t at, int v) {
+    PutU16BE(&payload[at - 3], static_cast<uint16_t>(v));
+    return *this;
+  }
+  SignalFrame& U32(size_t at, uint32_t v) {
+    PutU32BE(&payload[at - 3], v);
+    return *this;
+  }
+  // 16-bit values from `at` on.
+  SignalFrame& Values(size_t at, std::initializer_list<int> values) {
+    for (int v : values) U16(at, v), at += 2;
+    return *this;
+  }
+};
+
+std::vector<double> Ys(const QLineSeries* series) {
+  std::vector<double> y;
+  for (const QPointF& p : series->points()) y.push_back(p.y());
+  return y;
+}
+std::vector<double> Bars(const QBarSet* set) {
+  std::vector<double> y;
+  for (int i = 0; i < set->count(); ++i) y.push_back(set->at(i));
+  return y;
+}
+
+// Waveforms of L2: Rv 2500, Ri 1500, D 1000, G 40 give kV 2.5 and kI 40 x 0.2 / 1000 x 1500 = 12;
+// bytes 26-29 are not the controller's and hold 0xEE.
+TEST_F(SignalPages, WaveformReplyEveryField) {
+  form->BOT_grafS->click();
+  SignalFrame f(230, 48);
+  f.U8(5, 0).U8(6, 4).U16(7, -321).U16(9, 456).U32(11, 2500).U32(15, 1500).U32(19, 1000).U16(23, 40).U8(25, 1);
+  f.Values(30, {100, -200, 32767, -32768}).Values(38, {10, -20, 300, -7});
+  Receive(f.payload);
+  form->ShowWaveforms();
+  EXPECT_EQ(form->LAB_Vratio->text(), "250.000");
+  EXPECT_EQ(form->LAB_Voffset->text(), "-321");
+  EXPECT_EQ(form->LAB_Iratio->text(), "150.000");
+  EXPECT_EQ(form->LAB_Ioffset->text(), "456");
+  EXPECT_EQ(Ys(form->Series1), (std::vector<double>{250, -500, 81917.5, -81920}));
+  EXPECT_EQ(Ys(form->Series2), (std::vector<double>{120, -240, 3600, -84}));
+}
+
+// The single traces: signed bytes, each reply with its own factor, offset and trace.
+TEST_F(SignalPages, SingleTraceRepliesEveryField) {
+  // 210: A 16384 gives ratio 0.500 and factor 2.
+  SignalFrame v(210, 216);
+  v.U8(5, 0).U8(6, 4).U32(7, 16384).U8(11, 0x80).U8(12, 0x7F).U8(13, 5).U8(14, 0xFA).U16(211, -1500);
+  Receive(v.payload);
+  form->ShowVoltageWave();
+  EXPECT_EQ(form->LAB_Vratio->text(), "0.500");
+  EXPECT_EQ(form->LAB_Voffset->text(), "-1500");
+  EXPECT_EQ(Ys(form->Series1), (std::vector<double>{-256, 254, 10, -12}));
+
+  // 220: A 49152 gives ratio 150.000; byte 221 set, so the base is 0.2 x 40960 = 8192 and
+  // the factor G 25 x 0.2 x 8192 / 8192 = 5.
+  SignalFrame i(220, 224);
+  i.U8(5, 0).U8(6, 4).U32(7, 49152).U16(11, 25).U8(13, 100).U8(14, 0x9C).U8(15, 7).U8(16, 0x80);
+  i.U16(213, 2345).U32(217, 40960).U8(221, 1);
+  Receive(i.payload);
+  form->ShowCurrentWave();
+  EXPECT_EQ(form->LAB_Iratio->text(), "150.000");
+  EXPECT_EQ(form->LAB_Ioffset->text(), "2345");
+  EXPECT_EQ(Ys(form->Series2), (std::vector<double>{500, -500, 35, -640}));
+  EXPECT_EQ(Ys(form->Series1).size(), 4u) << "the voltage trace is left alone";
+}
+
+// Harmonics of L3: kV = 2500 / (1000 x 100) = 0.025 and kI = 8 / 100000 x 1500 = 0.12; the
+// current values follow the three voltage values.
+TEST_F(SignalPages, HarmonicsReplyEveryField) {
+  form->BOT_armT->click();
+  emit form->harmonic_bars_v->clicked(2);
+  emit form->harmonic_bars_i->clicked(3);
+  SignalFrame f(235, 44);
+  f.U8(5, 0).U8(6, 3).U16(7, 11).U16(9, 22).U32(11, 2500).U32(15, 1500).U32(19, 1000).U16(23, 40).U8(25, 2);
+  f.Values(30, {9200, 460, 65535}).Values(36, {1000, 250, 123});
+  Receive(f.payload);
+  form->ShowHarmonics();
+  const std::vector<double> volts = Bars(form->harmonic_bars_v);
+  const std::vector<double> amps = Bars(form->harmonic_bars_i);
+  const double expected_v[] = {0, 230, 11.5, 1638.375};
+  const double expected_i[] = {0, 120, 30, 14.76};
+  ASSERT_EQ(volts.size(), 4u);
+  ASSERT_EQ(amps.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE("bar " + std::to_string(k));
+    EXPECT_NEAR(volts[k], expected_v[k], 1e-6);
+    EXPECT_NEAR(amps[k], expected_i[k], 1e-6);
+  }
+  EXPECT_EQ(form->LAB_numarmV->text(), "2");
+  EXPECT_EQ(form->LAB_voltarm->text(), "11.50");
+  EXPECT_EQ(form->LAB_percarmV->text(), "5%");
+  EXPECT_EQ(form->LAB_numarmI->text(), "3");
+  EXPECT_EQ(form->LAB_amperearm->text(), "14.76");
+  EXPECT_EQ(form->LAB_percarmI->text(), "12%");
+}
+
 // A calibration reply with every field its own value, signs and the largest codes
 // included: each label, and the step table's 36 powers.
 TEST_F(SignalPages, CalibrationReplyEveryFieldAndStepPower) {
