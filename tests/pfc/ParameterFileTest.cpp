@@ -188,7 +188,7 @@ TEST(DesiredCosPhiInFiles, SignedTextBothWays) {
 }
 
 // The window's own file actions, without a controller.
-class ControllerFileForm : public ::testing::Test {
+class ControllerFileWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     files.WriteSettings();
@@ -209,7 +209,7 @@ class ControllerFileForm : public ::testing::Test {
   std::unique_ptr<TFRM_powfactcont> form;
 };
 
-TEST_F(ControllerFileForm, FullDiskKeepsTheOldFileAndSaysSo) {
+TEST_F(ControllerFileWindow, FullDiskKeepsTheOldFileAndSaysSo) {
   const QByteArray old = "P01=7\r\nCosfiDes=0.95\r\n";
   WriteFile(old);
   // The disk takes 64 bytes of the file's 700 or so.
@@ -229,7 +229,7 @@ TEST_F(ControllerFileForm, FullDiskKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(ReadFile(), old);
 }
 
-TEST_F(ControllerFileForm, DesiredPowerFactorOnlyWhenTheBarCanTakeIt) {
+TEST_F(ControllerFileWindow, DesiredPowerFactorOnlyWhenTheBarCanTakeIt) {
   struct Case {
     const char* value;
     int position;  // 3: left where it was

@@ -156,6 +156,41 @@ TEST(ControllerSheet, ValuesEndAtTheirColumnsAsThePagesShowThem) {
   }
 }
 
+// The longest sheet, twelve kvar steps and nine alarm rows, laid out in a face taller
+// than Arial: every row is drawn, inside the page, the rest on a second page.
+TEST(ControllerSheet, LongestSheetInATallerFaceLosesNoRow) {
+  constexpr int H = 7016;
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  const auto& t = form->ui_texts;
+  form->BOT_defaultpar->click();
+  form->BOT_defaultall->click();
+  form->step_count = 12;
+  form->kvar_mode = 1;
+  form->cos_phi_threshold_present = 1;
+  form->cos_phi_alarm_present = 1;
+  form->LAB_oretotali->setText("1234");
+  const std::pair<const char*, int> faces[] = {{"as tall as the layout's", 8}, {"taller", 11}};
+  for (const auto& [name, line_per_point] : faces) {
+    SCOPED_TRACE(name);
+    RecordingCanvas canvas(W, H, line_per_point);
+    ASSERT_TRUE(DrawParameterSheet(canvas, form->ControllerSheetContent(), "ACME", "PFC 12"));
+    int pages = 1;
+    for (const Call& c : canvas.calls) {
+      pages += c.kind == Call::Kind::Page;
+      EXPECT_LE(c.y2, H) << c.text.toStdString();
+    }
+    EXPECT_EQ(pages, line_per_point == 8 ? 1 : 2);
+    for (int k = 1; k <= STEP_COUNT; ++k) EXPECT_EQ(FindAll(canvas, t[6 + k]).size(), 4u) << k;
+    for (const char* alarm : {"A.HU:", "A.LU:", "A.HI:", "A.LI:", "A.HC:", "A.LC:", "A.Ot:", "A.tH:", "A.CS:"})
+      EXPECT_EQ(FindAll(canvas, alarm).size(), 4u) << alarm;
+    for (int entry : {117, 125, 126, 138, 130}) EXPECT_EQ(FindAll(canvas, t[entry]).size(), 1u) << entry;
+    const Call* hours = OnLine(canvas, Find(canvas, t[130]), "1234");
+    EXPECT_TRUE(hours);
+  }
+}
+
 TEST(ControllerSheet, PrintButtonPrintsOnePdfPage) {
   FormFixture f;
   f.WriteSettings();
