@@ -184,7 +184,7 @@ TEST_F(ParameterFileSim, UnreadableFileSendsNothingNotEvenEarlierEdits) {
   ASSERT_EQ(dialogs.Messages().size(), 1u);
   EXPECT_EQ(dialogs.Messages()[0].caption, "File Error");
   EXPECT_EQ(dialogs.Messages()[0].text, "Was not possible read parameters");
-  PumpFor(200);
+  ASSERT_TRUE(PumpFrames(2));  // polls after it: anything it sent has arrived
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(form->TXT_p03->text(), "30");
   EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p03));
@@ -197,7 +197,7 @@ TEST_F(ParameterFileSim, DefaultsSurviveASilentMeter) {
   form->BOT_defaultall->click();
   // A failed poll empties the shown data (the other page's editors among them), but not
   // the marked defaults.
-  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text().isEmpty(); }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text().isEmpty(); }));
   EXPECT_EQ(form->COM_valall0->currentText(), "110");
   EXPECT_EQ(form->COM_rele6->currentText(), "1");
   EXPECT_EQ(form->COM_secminA3->currentText(), "sec");

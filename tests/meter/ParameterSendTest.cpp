@@ -38,7 +38,7 @@ TEST_F(ParameterSend, EditedValuesAreWrittenStoredAndReadBackUnmarked) {
   EXPECT_EQ(form->TXT_p02->text(), "1.00");
   // The poll goes on while the user types: the edit is not overwritten.
   Type(form->TXT_p02, "0.57");
-  PumpFor(300);
+  ASSERT_TRUE(PumpFrames(3));
   EXPECT_EQ(form->TXT_p02->text(), "0.57");
   EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p02));
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "ByteOrder.h"
 #include "DateFormat.h"
@@ -327,11 +328,14 @@ TEST_F(RecordForm, StartClampsTheIntervalAndLocksTheSetUp) {
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
-// Thirty seconds at 3 s with the real timer and clock, voltage and current harmonics
-// ticked: a header and ten rows of plausible values. Pictures of the page while it
-// records and of the folder dialog go where RECORD_SCREENSHOT_DIR points.
+// Thirty seconds at 3 s with the real timer, voltage and current harmonics ticked: a
+// header and ten rows of plausible values. The first tick comes by the real timer; the
+// clock then says 3 s have passed at each tick while the timer runs the rest at once.
+// Pictures of the page while it records and of the folder dialog go where
+// RECORD_SCREENSHOT_DIR points.
 TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
-  form->record_clock = nullptr;
+  const QDateTime start = now;
+  form->record_clock = [this] { return std::exchange(now, now.addSecs(3)); };
   form->CHK_onlytotals->setChecked(false);
   form->CHK_arm_V->setChecked(true);
   form->CHK_arm_I->setChecked(true);
@@ -340,14 +344,19 @@ TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
   form->resize(1100, 760);
   form->show();
   SetPage(PAGE_RECORD);
-  const QDate first_day = QDate::currentDate();
   QElapsedTimer clock;
   clock.start();
   form->BOT_okrec->click();
-  const QString path = RecordFilePath(out.path(), RecordFileName(first_day));
-  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 11 || QDate::currentDate() != first_day; }, 45000));
-  const qint64 elapsed = clock.elapsed();
-  if (QDate::currentDate() != first_day) GTEST_SKIP() << "midnight passed during the run";
+  const QString path = RecordFilePath(out.path(), RecordFileName(start.date()));
+  // The first row about 0.555 s after START (a coarse timer may come 5 % early); from
+  // then on the timer waits the 3 s typed.
+  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 2; }));
+  EXPECT_GE(clock.elapsed(), 520);
+  EXPECT_EQ(form->TIM_record->interval(), 3000);
+  form->TIM_record->setInterval(20);
+  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 11; }));
+  // A tick writes its row before the event loop checks the file again: the count is exact.
+  const QList<QByteArray> lines = Lines(ReadFile(path));
 
   const QString dir = qEnvironmentVariableIsSet("RECORD_SCREENSHOT_DIR") ? qEnvironmentVariable("RECORD_SCREENSHOT_DIR")
                                                                          : out.filePath("shots");
@@ -355,9 +364,6 @@ TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
   EXPECT_TRUE(form->grab().save(dir + "/record.png"));
   form->BOT_cancelrec->click();
 
-  // First row about 0.555 s after START, then one every 3 s.
-  EXPECT_GE(elapsed, 27000);
-  const QList<QByteArray> lines = Lines(ReadFile(path));
   ASSERT_EQ(lines.size(), 11);
   const QList<QByteArray> titles = lines[0].split(';');
   EXPECT_EQ(titles.size(), 1 + 11 * 4 + 3 + 2 * 4 * 4);  // time, groups with their phases, Hz, temperature, alarms, harmonics
@@ -369,7 +375,7 @@ TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
     const QTime t = QTime::fromString(QString::fromLatin1(fields[0]), QStringLiteral("HH:mm:ss"));
     ASSERT_TRUE(t.isValid());
     if (previous.isValid()) {
-      EXPECT_NEAR(previous.secsTo(t), 3, 1);
+      EXPECT_EQ(previous.secsTo(t), 3);
     }
     previous = t;
     for (int c = 1; c < fields.size(); ++c) {

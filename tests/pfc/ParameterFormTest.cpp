@@ -84,7 +84,7 @@ TEST_F(ParameterForm, EditedStepAndThresholdAreSentAndReadBack) {
   Type(form->COM_p05t_[3], "L3");
   Type(form->COM_p05_[3], "5");
   Type(form->COM_a19, "0.95");
-  PumpFor(300);  // the poll goes on and leaves the edits alone
+  ASSERT_TRUE(PumpFrames(3));  // the poll goes on and leaves the edits alone
   EXPECT_EQ(form->COM_p05_[3]->currentText(), "5");
   sim->ClearFrames();
   form->BOT_senddevice->click();
@@ -177,7 +177,7 @@ TEST_F(ParameterForm, DefaultsFillAndMarkButLeaveTheAddressThenGoOutInOrder) {
   ASSERT_EQ(form->cos_phi_threshold_present, 1);
   const QString address = form->COM_a04->currentText();
   form->BOT_defaultpar->click();
-  PumpFor(300);  // polled replies leave the marked defaults alone
+  ASSERT_TRUE(PumpFrames(3));  // polled replies leave the marked defaults alone
   EXPECT_EQ(form->COM_a04->currentText(), address);
   EXPECT_FALSE(form->edit_marks.IsMarked(form->COM_a04));
   EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_a01));

@@ -40,17 +40,18 @@ class StatusPage : public SimFormFixture {
  protected:
   void SetUp() override {
     SimFormFixture::SetUp();
-    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }));
   }
   int StatusReplies() const {
     int n = 0;
     for (const SimFrame& f : sim->Frames()) n += !f.payload.empty() && f.payload[0] == 10;
     return n;
   }
-  // Waits until `n` more status replies went out and were shown.
+  // Waits until `n` more status replies went out and were shown: the poll asks again
+  // only once the last reply was shown.
   bool MoreReplies(int n) {
-    const int target = StatusReplies() + n;
-    return PumpUntil([&] { return StatusReplies() >= target; }, 5000) && (PumpFor(50), true);
+    const int target = StatusReplies() + n + 1;
+    return PumpUntil([&] { return StatusReplies() >= target; });
   }
 };
 
