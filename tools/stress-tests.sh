@@ -22,18 +22,26 @@ if [[ ! -f $build_dir/CTestTestfile.cmake ]]; then
   exit 2
 fi
 
-# The busy processes are ours alone: they are ended by their PIDs, on any exit.
+# The busy processes and the running suite are ours alone: they are ended by their PIDs
+# on any exit. The suite runs in its own process group, so that ending it ends its tests,
+# and in the background, so that a signal is handled at once rather than after the run.
 busy_pids=()
-stop_busy() {
+suite_pid=
+stop_all() {
+  if [[ -n $suite_pid ]]; then
+    kill -- "-$suite_pid" 2>/dev/null || true
+    wait "$suite_pid" 2>/dev/null || true
+    suite_pid=
+  fi
   if ((${#busy_pids[@]})); then
     kill "${busy_pids[@]}" 2>/dev/null || true
     wait "${busy_pids[@]}" 2>/dev/null || true
   fi
   busy_pids=()
 }
-trap stop_busy EXIT
-trap 'stop_busy; exit 130' INT
-trap 'stop_busy; exit 143' TERM
+trap stop_all EXIT
+trap 'stop_all; exit 130' INT
+trap 'stop_all; exit 143' TERM
 for ((i = 0; i < busy; i++)); do
   bash -c 'while :; do :; done' &
   busy_pids+=("$!")
@@ -45,7 +53,12 @@ failed_runs=0
 for ((run = 1; run <= runs; run++)); do
   log="$logs/run-$run.log"
   start=$SECONDS
-  if ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" >"$log" 2>&1; then
+  setsid -w ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" >"$log" 2>&1 &
+  suite_pid=$!
+  status=0
+  wait "$suite_pid" || status=$?
+  suite_pid=
+  if ((status == 0)); then
     echo "run $run/$runs: passed ($((SECONDS - start)) s, load $(cut -d' ' -f1-3 /proc/loadavg))"
   else
     failed_runs=$((failed_runs + 1))
@@ -59,7 +72,7 @@ for ((run = 1; run <= runs; run++)); do
     done <<<"$listed"
   fi
 done
-stop_busy
+stop_all
 
 echo
 echo "$runs runs with $busy busy processes on $(nproc) cores, build $build_dir: $failed_runs failed"
