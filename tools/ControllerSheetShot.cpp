@@ -1,5 +1,5 @@
 // Pictures of the capriven window's step commands and its printed sheet, polling the
-// simulated controller at address 1 (kvar steps, the power-factor alarm):
+// simulated controller at address 1 (twelve kvar steps, the power-factor alarm):
 //   QT_QPA_PLATFORM=offscreen capriven-sheetshot OUTDIR [language]
 // OUTDIR/test-page-manual.png: four steps sent by hand, the lamps following;
 // OUTDIR/test-page-acquisition.png: the controller measuring its steps;
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("capriven.ini"));
   auto model = std::make_shared<SimControllerModel>();
-  for (const auto& [key, value] : {std::pair{"kvar", "1"}, std::pair{"cos_phi", "1"}, std::pair{"steps", "8"},
+  for (const auto& [key, value] : {std::pair{"kvar", "1"}, std::pair{"cos_phi", "1"}, std::pair{"steps", "12"},
                                    std::pair{"time", "4000"}, std::pair{"acquisition_seconds", "30"}})
     model->SetOption(key, value);
   SimInstrument sim(1, {1}, model);

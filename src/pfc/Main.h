@@ -12,6 +12,7 @@
 #include "EditMarks.h"
 #include "LiveReadings.h"
 #include "ParameterSheet.h"
+#include "ParameterView.h"
 #include "StepCommands.h"
 #include "SupervisorWindow.h"
 #include "TestSequence.h"
@@ -154,7 +155,7 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLineEdit* TXT_p04 = nullptr;
   QLineEdit* TXT_sens = nullptr;
   QComboBox* COM_p05_[STEP_COUNT + 1] = {};   // step values, element k = COM_p05_k (editable)
-  QComboBox* COM_p05t_[STEP_COUNT + 1] = {};  // step phases, element k = COM_p05t_k
+  QComboBox* COM_p05t_[STEP_COUNT + 1] = {};  // step phases, element k = COM_p05t_k (editable)
   // COM_a01 .. COM_a19 by number (COM_a17 does not exist); LAB_a.. the same.
   QComboBox* COM_a[20] = {};
   QLabel* LAB_a[20] = {};
@@ -255,6 +256,8 @@ class TFRM_powfactcont : public SupervisorWindow {
   std::vector<QWidget*> SettingEditors() const;
   void ConnectParameterHandlers();
   void ShowParameters();
+  // The editors and labels the parameters reply fills.
+  ParameterPageWidgets ParameterWidgets() const;
   WriteEngine::PageResult SendParameterChanges(uint8_t reread);
   WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
   void BOT_defaultparClick();

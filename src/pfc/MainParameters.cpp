@@ -47,6 +47,10 @@ void TFRM_powfactcont::ShowParameters() {
   kvar_mode = p->kvar_mode ? 1 : 0;
   cos_phi_threshold_present = p->cos_phi_threshold_present ? 1 : 0;
   cos_phi_alarm_present = p->cos_phi_alarm_present ? 1 : 0;
+  ShowParameterPages(*p, ParameterWidgets(), edit_marks, [this](int entry) { return UiText(entry); });
+}
+
+ParameterPageWidgets TFRM_powfactcont::ParameterWidgets() const {
   ParameterPageWidgets w;
   w.editors = SettingEditors();
   w.LAB_p05 = LAB_p05;
@@ -57,7 +61,7 @@ void TFRM_powfactcont::ShowParameters() {
   w.LAB_allcosfimin = LAB_allcosfimin;
   w.TXT_version = TXT_version;
   w.TXT_checksum = TXT_checksum;
-  ShowParameterPages(*p, w, edit_marks, [this](int entry) { return UiText(entry); });
+  return w;
 }
 
 // ---- sending ----

@@ -243,7 +243,7 @@ void TFRM_powfactcont::BuildParametersPage() {
     const int x = ((k - 1) / 6) * 3;
     const int y = 1 + (k - 1) % 6;
     Combo(COM_p05_[k], QStringLiteral("COM_p05_%1").arg(k), true);
-    Combo(COM_p05t_[k], QStringLiteral("COM_p05t_%1").arg(k), false);
+    Combo(COM_p05t_[k], QStringLiteral("COM_p05t_%1").arg(k), true);
     COM_p05_[k]->setMinimumWidth(70);
     COM_p05t_[k]->setMinimumWidth(70);
     sg->addWidget(Caption(QString::number(k)), y, x);

@@ -1,9 +1,11 @@
 #include "Canvas.h"
 
 #include <QFontMetrics>
+#include <QPagedPaintDevice>
 #include <QPen>
 
-Canvas::Canvas(QPaintDevice& device) : painter_(&device), width_(device.width()), height_(device.height()) {
+Canvas::Canvas(QPaintDevice& device)
+    : painter_(&device), device_(&device), width_(device.width()), height_(device.height()) {
   active_ = painter_.isActive();
   if (!active_) return;  // a printer that could not begin its job
   painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -21,6 +23,11 @@ Canvas::~Canvas() {
 bool Canvas::End() {
   if (!painter_.isActive()) return false;
   return painter_.end();
+}
+
+bool Canvas::NewPage() {
+  auto* paged = dynamic_cast<QPagedPaintDevice*>(device_);
+  return paged && painter_.isActive() && paged->newPage();
 }
 
 void Canvas::SetPen(QColor color, int width) {

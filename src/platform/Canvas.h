@@ -24,6 +24,10 @@ class Canvas {
   // Ends the painting; on a printer, the job. False when it could not be finished.
   virtual bool End();
 
+  // Ends the present page and begins another on a printer; false on any other device
+  // or when the printer could not.
+  virtual bool NewPage();
+
   int Width() const { return width_; }
   int Height() const { return height_; }
 
@@ -56,6 +60,7 @@ class Canvas {
   QRectF Box(int left, int top, int right, int bottom) const;
 
   QPainter painter_;
+  QPaintDevice* device_ = nullptr;
   int width_;
   int height_;
   int pen_width_ = 1;

@@ -3,10 +3,20 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QPrinter>
+#include <algorithm>
 
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
+
+QFont SheetFont(int points, bool bold) {
+  QFont font;
+  // Each family is looked for as named before any alias is tried.
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+  font.setPointSize(points);
+  font.setBold(bold);
+  return font;
+}
 
 SheetPrinter::SheetPrinter(Canvas& canvas, int points) : canvas_(canvas), points_(points) {
   UseFont(false);
@@ -18,11 +28,7 @@ SheetPrinter::SheetPrinter(Canvas& canvas, int points) : canvas_(canvas), points
   y = 3 * g_.m / 4;
 }
 
-void SheetPrinter::UseFont(bool bold) {
-  QFont font(QString::fromLatin1(SHEET_FONT), points_);
-  font.setBold(bold);
-  canvas_.SetFont(font, Qt::black);
-}
+void SheetPrinter::UseFont(bool bold) { canvas_.SetFont(SheetFont(points_, bold), Qt::black); }
 
 int SheetPrinter::TextWidth(const QString& text) const { return canvas_.TextWidth(text); }
 
@@ -54,8 +60,29 @@ int SheetPrinter::PrintCheckRow(int x, int y, int w, const QString& label, const
 
 void SheetPrinter::Rule(int d) { canvas_.Line(g_.m, y + d, g_.W - g_.m, y + d); }
 
-void SheetPrinter::Lines(const std::vector<SheetLine>& lines) {
-  for (const SheetLine& line : lines) {
+int SheetPrinter::Height(const SheetLine& line) const {
+  switch (line.kind) {
+    case SheetLine::Kind::HalfRule: return g_.h;
+    case SheetLine::Kind::FullRule: return 2 * g_.h;
+    case SheetLine::Kind::Cells: return line.cells.empty() ? 0 : canvas_.TextHeight(line.cells.back().label);
+  }
+  return 0;
+}
+
+bool SheetPrinter::Lines(const std::vector<SheetLine>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const SheetLine& line = lines[i];
+    const bool heading = line.kind == SheetLine::Kind::Cells && !line.cells.empty() &&
+                         std::all_of(line.cells.begin(), line.cells.end(),
+                                     [](const SheetCell& c) { return c.value == SheetCell::Value::None; });
+    int needed = Height(line);
+    if (heading && i + 1 < lines.size()) needed += Height(lines[i + 1]);
+    const int top = 3 * g_.m / 4;
+    if (y + needed > canvas_.Height() && y > top) {
+      if (!canvas_.NewPage()) return false;
+      y = top;
+      if (line.kind != SheetLine::Kind::Cells) continue;
+    }
     switch (line.kind) {
       case SheetLine::Kind::HalfRule:
         Rule(g_.h / 2);
@@ -86,6 +113,7 @@ void SheetPrinter::Lines(const std::vector<SheetLine>& lines) {
       }
     }
   }
+  return true;
 }
 
 SheetContent SheetHead(const std::vector<QString>& t, uint8_t language, const QString& date) {
@@ -104,7 +132,7 @@ SheetContent SheetHead(const std::vector<QString>& t, uint8_t language, const QS
   return c;
 }
 
-void DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QString& customer, const QString& device) {
+bool DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QString& customer, const QString& device) {
   SheetPrinter p(canvas, content.points);
   const SheetGeometry& g = p.Geometry();
   // The title and, on its line, the date ending at the right margin.
@@ -119,7 +147,7 @@ void DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QStri
   p.y += p.PrintOptionalControlRow(g.x, p.y, g.v, content.version_label, content.version);
   p.y += p.PrintOptionalControlRow(g.x, p.y, g.v, QStringLiteral("Checksum:"), content.checksum);
   p.Lines({SheetLine::Rule(false)});
-  if (content.body) p.Lines(content.body(p));
+  return !content.body || p.Lines(content.body(p));
 }
 
 bool PrintParameterSheet(Dialogs& dialogs, QPrinter& printer, const SheetContent& content) {
@@ -136,8 +164,8 @@ bool PrintParameterSheet(Dialogs& dialogs, QPrinter& printer, const SheetContent
   QString device;
   if (!dialogs.InputBox(content.caption, content.customer_prompt, customer)) customer.clear();
   if (!dialogs.InputBox(content.caption, content.device_prompt, device)) device.clear();
-  DrawParameterSheet(canvas, content, customer, device);
-  if (!canvas.End()) {
+  const bool drawn = DrawParameterSheet(canvas, content, customer, device);
+  if (!canvas.End() || !drawn) {
     dialogs.MessageBox(content.caption, content.print_failed, BOX_OK | BOX_ICON_EXCLAMATION);
     return false;
   }

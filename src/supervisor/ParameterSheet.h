@@ -1,10 +1,10 @@
 #pragma once
-// The printed parameter sheet of both programs: one page with a title and date, the
-// customer and device typed in at print time, the firmware version and checksum, then
-// the program's own body of rows and rules. Every row is one operation: a label with its
-// left edge at x and a value ending at x + w, both with their top at y. Positions are
-// printer dots; the sheet is laid out at 600 dots per inch, where the alarm tables'
-// fixed offsets fit the page.
+// The printed parameter sheet of both programs: a title and date, the customer and
+// device typed in at print time, the firmware version and checksum, then the program's
+// own body of rows and rules. Every row is one operation: a label with its left edge at x
+// and a value ending at x + w, both with their top at y. Positions are printer dots; the
+// sheet is laid out at 600 dots per inch, where the alarm tables' fixed offsets fit the
+// page. Rows that do not fit go on a further page, begun at the same margins.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -12,12 +12,17 @@
 
 class Canvas;
 class Dialogs;
+class QFont;
 class QAbstractButton;
 class QPrinter;
 class QWidget;
 
 constexpr int SHEET_RESOLUTION = 600;
-constexpr const char* SHEET_FONT = "Arial";
+
+// The sheet's face: Arial, or by name the face with Arial's metrics, so that the rows are
+// spaced as on the page they were laid out for; fontconfig's alias for "Arial" may be a
+// taller face.
+QFont SheetFont(int points, bool bold);
 
 struct SheetGeometry {
   int W = 0;  // page width
@@ -72,10 +77,14 @@ class SheetPrinter {
   int PrintCheckRow(int x, int y, int w, const QString& label, const QAbstractButton* box);
   // A rule from (m, y + d) to (W - m, y + d).
   void Rule(int d);
-  void Lines(const std::vector<SheetLine>& lines);
+  // Draws the lines from y down; a line that would pass the page's bottom begins a new
+  // page at 3m/4, a heading (labels alone) together with the line under it. A rule is not
+  // carried over: the page break separates. False when a new page could not be begun.
+  bool Lines(const std::vector<SheetLine>& lines);
 
  private:
   void UseFont(bool bold);
+  int Height(const SheetLine& line) const;
   Canvas& canvas_;
   int points_;
   SheetGeometry g_;
@@ -103,9 +112,10 @@ struct SheetContent {
 // programs) with today's date written as `date`; the body is the program's own.
 SheetContent SheetHead(const std::vector<QString>& ui_texts, uint8_t language, const QString& date);
 
-// Draws the page: the head with the two answers, then the body.
-void DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QString& customer, const QString& device);
+// Draws the sheet: the head with the two answers, then the body. False when the body
+// needed a page that could not be begun.
+bool DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QString& customer, const QString& device);
 // The print dialog (Cancel prints nothing), the job at 600 dots per inch, the two input
-// boxes, the page. A job that cannot begin or be finished is reported in a box. True
-// when the page was printed.
+// boxes, the sheet. A job that cannot begin or be finished is reported in a box. True
+// when the sheet was printed.
 bool PrintParameterSheet(Dialogs& dialogs, QPrinter& printer, const SheetContent& content);

@@ -65,7 +65,7 @@ void Measure(Form& form, SimInstrument& sim, const std::vector<uint8_t>& poll, i
       if (f.payload == poll) return true;
     return false;
   };
-  ASSERT_TRUE(::PumpUntil(first_poll, 5000));
+  ASSERT_TRUE(::PumpUntil(first_poll));
   const double to_first_poll = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const size_t frames_before = sim.FrameCount();

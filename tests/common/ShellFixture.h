@@ -101,8 +101,14 @@ class SimForm : public ::testing::Test {
     CloseComPort();
   }
 
-  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) { return ::PumpUntil(done, ms); }
+  static bool PumpUntil(const std::function<bool()>& done, int ms = WAIT_LIMIT_MS) { return ::PumpUntil(done, ms); }
   static void PumpFor(int ms) { ::PumpFor(ms); }
+  // Runs the window until the instrument has seen `n` more frames. A poll is sent only once
+  // the one before was answered and shown, so all but the last have been.
+  bool PumpFrames(size_t n) {
+    const size_t target = sim->FrameCount() + n;
+    return PumpUntil([&] { return sim->FrameCount() >= target; });
+  }
 
   // Makes `index` (a page index) the active page, as a click on its tab would.
   void SetPage(int index) { form->PGT_tab->setCurrentIndex(index); }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <thread>
 
+#include "WaitUntil.h"
+
 // Runs the event loop (timers included) until `done` holds; false after `ms`.
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+inline bool PumpUntil(const std::function<bool()>& done, int ms = WAIT_LIMIT_MS) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -16,17 +18,8 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
   return true;
 }
 
-// Runs the event loop for `ms` (keep it short: it always takes that long).
+// Runs the event loop for `ms` (keep it short: it always takes that long). Only where
+// there is no condition to wait for, such as a CPU measurement over a span.
 inline void PumpFor(int ms) {
   PumpUntil([] { return false; }, ms);
-}
-
-// Waits without running the event loop.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }

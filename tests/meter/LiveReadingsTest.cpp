@@ -274,3 +274,195 @@ TEST(LiveReadings, RecordFieldsAndGauges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A numeric field of any type, compared as a real number.
+struct NumberRow {
+  template <class T>
+  NumberRow(const char* n, T v, double e) : name(n), value(static_cast<double>(v)), expected(e) {}
+  const char* name;
+  double value;
+  double expected;
+};
+
+TEST(LiveReadings, EveryFieldOfAFullReplyAtItsByte) {
+  const Decoded d = Decode(DistinctLiveFrame());
+  ASSERT_TRUE(d.out);
+  const LiveReadings& r = *d.out;
+  const srecdata& s = d.record;
+  const MeterLiveState& k = d.kept;
+
+  struct TextRow {
+    const char* name;
+    std::string shown;
+    const char* expected;
+  };
+  const TextRow texts[] = {
+      {"LAB_cosfiR", r.power_factor.phase[0], "0.91"},
+      {"LAB_cosfiS", r.power_factor.phase[1], "0.87"},
+      {"LAB_cosfiT", r.power_factor.phase[2], "0.79"},
+      {"LAB_cosfi", r.power_factor.total, "0.86"},
+      {"LAB_cosfizoneR", r.power_factor_zone.phase[0], "I"},
+      {"LAB_cosfizoneS", r.power_factor_zone.phase[1], "C"},
+      {"LAB_cosfizoneT", r.power_factor_zone.phase[2], "I"},
+      {"LAB_cosfizone", r.power_factor_zone.total, "IND"},
+      {"LAB_voltR", r.voltage_ln.phase[0], "229.9"},
+      {"LAB_voltS", r.voltage_ln.phase[1], "231.2"},
+      {"LAB_voltT", r.voltage_ln.phase[2], "233.5"},
+      {"LAB_volt", r.voltage_ln.total, "231.5"},
+      {"LAB_concR", r.voltage_ll.phase[0], "398.8"},
+      {"LAB_concS", r.voltage_ll.phase[1], "400.2"},
+      {"LAB_concT", r.voltage_ll.phase[2], "403.5"},
+      {"LAB_conc", r.voltage_ll.total, "400.8"},
+      {"LAB_currentR", r.current.phase[0], "123"},
+      {"LAB_currentS", r.current.phase[1], "45.7"},
+      {"LAB_currentT", r.current.phase[2], "78.9"},
+      {"LAB_current", r.current.total, "82.7"},
+      {"LAB_varR", r.reactive_power.phase[0], "5.43"},
+      {"LAB_varS", r.reactive_power.phase[1], "-12.35"},
+      {"LAB_varT", r.reactive_power.phase[2], "67.9"},
+      {"LAB_kvar", r.reactive_power.total, "61.0"},
+      {"LAB_wR", r.active_power.phase[0], "8.76"},
+      {"LAB_wS", r.active_power.phase[1], "23.5"},
+      {"LAB_wT", r.active_power.phase[2], "123"},
+      {"LAB_kw", r.active_power.total, "156"},
+      {"LAB_vaR", r.apparent_power.phase[0], "9.87"},
+      {"LAB_vaS", r.apparent_power.phase[1], "34.6"},
+      {"LAB_vaT", r.apparent_power.phase[2], "135"},
+      {"LAB_kva", r.apparent_power.total, "167"},
+      {"LAB_thdIR", r.thd_current.phase[0], "17%"},
+      {"LAB_thdIS", r.thd_current.phase[1], "23%"},
+      {"LAB_thdIT", r.thd_current.phase[2], "29%"},
+      {"LAB_thdI", r.thd_current.total, "43%"},
+      {"LAB_thdVR", r.thd_voltage.phase[0], "31%"},
+      {"LAB_thdVS", r.thd_voltage.phase[1], "37%"},
+      {"LAB_thdVT", r.thd_voltage.phase[2], "---"},
+      {"LAB_thdV", r.thd_voltage.total, "41%"},
+      {"LAB_freq", r.frequency, "60"},
+      {"LAB_temp", r.temperature, "47"},
+      {"TXT_alarm", r.alarm_text, "text92"},
+      {"LAB_kwhR", r.active_energy.phase[0], "1234.567"},
+      {"LAB_kwhS", r.active_energy.phase[1], "2345.678"},
+      {"LAB_kwhT", r.active_energy.phase[2], "2147483.647"},
+      {"LAB_kwh", r.active_energy.total, "2151063.892"},
+      {"LAB_kvarhR", r.reactive_energy.phase[0], "-98.765"},
+      {"LAB_kvarhS", r.reactive_energy.phase[1], "87.654"},
+      {"LAB_kvarhT", r.reactive_energy.phase[2], "-2147483.648"},
+      {"LAB_kvarh", r.reactive_energy.total, "-2147494.759"},
+      {"LAB_voltRNM", r.voltage_ln_max[0], "234"},
+      {"LAB_voltSNM", r.voltage_ln_max[1], "235"},
+      {"LAB_voltTNM", r.voltage_ln_max[2], "236"},
+      {"LAB_voltRSM", r.voltage_ll_max[0].value_or("absent"), "401"},
+      {"LAB_voltSTM", r.voltage_ll_max[1].value_or("absent"), "402"},
+      {"LAB_voltTRM", r.voltage_ll_max[2].value_or("absent"), "403"},
+      {"LAB_currentRM", r.current_max[0], "90.0"},
+      {"LAB_currentSM", r.current_max[1], "-37.0"},
+      {"LAB_currentTM", r.current_max[2], "135"},
+      {"LAB_thdIRM", r.thd_current_max[0], "53%"},
+      {"LAB_thdISM", r.thd_current_max[1], "59%"},
+      {"LAB_thdITM", r.thd_current_max[2], "61%"},
+      {"LAB_thdVRM", r.thd_voltage_max[0], "67%"},
+      {"LAB_thdVSM", r.thd_voltage_max[1], "71%"},
+      {"LAB_thdVTM", r.thd_voltage_max[2], "73%"},
+      {"LAB_tempM", r.temperature_max, "98"},  // 37 °C in whole °F, truncated
+      {"LAB_gradirec", r.temperature_unit, "°F"},
+      {"record alarm_text", s.alarm_text, "text92"},
+  };
+  for (const TextRow& t : texts) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(t.shown, t.expected);
+  }
+
+  const NumberRow numbers[] = {
+      {"voltage_ln", s.voltage_ln, 231.544666666667},
+      {"voltage_ln_phase L1", s.voltage_ln_phase[0], 229.871},
+      {"voltage_ln_phase L2", s.voltage_ln_phase[1], 231.246},
+      {"voltage_ln_phase L3", s.voltage_ln_phase[2], 233.517},
+      {"voltage_ll", s.voltage_ll, 400.818333333333},
+      {"voltage_ll_pair L1-L2", s.voltage_ll_pair[0], 398.765},
+      {"voltage_ll_pair L2-L3", s.voltage_ll_pair[1], 400.234},
+      {"voltage_ll_pair L3-L1", s.voltage_ll_pair[2], 403.456},
+      {"current", s.current, 82.6833333333333},
+      {"current_phase L1", s.current_phase[0], 123.47},
+      {"current_phase L2", s.current_phase[1], 45.67},
+      {"current_phase L3", s.current_phase[2], 78.91},
+      {"power_factor", s.power_factor, 0.857666666666667},
+      {"power_factor_phase L1", s.power_factor_phase[0], 0.912},
+      {"power_factor_phase L2", s.power_factor_phase[1], -0.873},
+      {"power_factor_phase L3", s.power_factor_phase[2], 0.788},
+      {"thd_v", s.thd_v, 41},
+      {"thd_v_phase L1", s.thd_v_phase[0], 31},
+      {"thd_v_phase L2", s.thd_v_phase[1], 37},
+      {"thd_v_phase L3", s.thd_v_phase[2], 65535},
+      {"thd_i", s.thd_i, 43},
+      {"thd_i_phase L1", s.thd_i_phase[0], 17},
+      {"thd_i_phase L2", s.thd_i_phase[1], 23},
+      {"thd_i_phase L3", s.thd_i_phase[2], 29},
+      {"frequency", s.frequency, 59.87},
+      {"active_power", s.active_power, 155.677},
+      {"active_power_phase L1", s.active_power_phase[0], 8.764},
+      {"active_power_phase L2", s.active_power_phase[1], 23.456},
+      {"active_power_phase L3", s.active_power_phase[2], 123.457},
+      {"reactive_power", s.reactive_power, 60.977},
+      {"reactive_power_phase L1", s.reactive_power_phase[0], 5.432},
+      {"reactive_power_phase L2", s.reactive_power_phase[1], -12.346},
+      {"reactive_power_phase L3", s.reactive_power_phase[2], 67.891},
+      {"apparent_power", s.apparent_power, 167.193070604018},
+      {"apparent_power_phase L1", s.apparent_power_phase[0], 9.871},
+      {"apparent_power_phase L2", s.apparent_power_phase[1], 34.567},
+      {"apparent_power_phase L3", s.apparent_power_phase[2], 134.568},
+      {"active_energy", s.active_energy, 2151063.892},
+      {"active_energy_phase L1", s.active_energy_phase[0], 1234.567},
+      {"active_energy_phase L2", s.active_energy_phase[1], 2345.678},
+      {"active_energy_phase L3", s.active_energy_phase[2], 2147483.647},
+      {"reactive_energy", s.reactive_energy, -2147494.759},
+      {"reactive_energy_phase L1", s.reactive_energy_phase[0], -98.765},
+      {"reactive_energy_phase L2", s.reactive_energy_phase[1], 87.654},
+      {"reactive_energy_phase L3", s.reactive_energy_phase[2], -2147483.648},
+      {"temperature", s.temperature, 47},
+      {"single_phase", k.single_phase, 0},
+      {"device_status_bits", k.device_status_bits, 0x21},
+      {"quadrant", k.quadrant, 1},
+      {"temperature_celsius", k.temperature_celsius, 0},
+      {"phase_voltage L1", k.phase_voltage[0], 229.871},
+      {"phase_voltage L2", k.phase_voltage[1], 231.246},
+      {"phase_voltage L3", k.phase_voltage[2], 233.517},
+      {"phase_current L1", k.phase_current[0], 123.47},
+      {"phase_current L2", k.phase_current[1], 45.67},
+      {"phase_current L3", k.phase_current[2], 78.91},
+      {"phase_power_factor L1", k.phase_power_factor[0], 0.912},
+      {"phase_power_factor L2", k.phase_power_factor[1], 0.873},
+      {"phase_power_factor L3", k.phase_power_factor[2], 0.788},
+      {"mean_power_factor", k.mean_power_factor, 0.857666666666667},
+      {"phasor_angle V L1", k.phasor_angle[0], 11},
+      {"phasor_angle V L2", k.phasor_angle[1], 131},
+      {"phasor_angle V L3", k.phasor_angle[2], 251},
+      {"phasor_angle I L1", k.phasor_angle[3], 27},
+      {"phasor_angle I L2", k.phasor_angle[4], 147},
+      {"phasor_angle I L3", k.phasor_angle[5], 267},
+      {"BAR_currentR max", r.current_gauge[0].maximum, 15000},
+      {"BAR_currentS max", r.current_gauge[1].maximum, 15000},
+      {"BAR_currentT max", r.current_gauge[2].maximum, 15000},
+      {"BAR_current max", r.current_gauge_mean.maximum, 15000},
+      {"BAR_currentR", r.current_gauge[0].value, 12347},
+      {"BAR_currentS", r.current_gauge[1].value, 4567},
+      {"BAR_currentT", r.current_gauge[2].value, 7891},
+      {"BAR_current", r.current_gauge_mean.value, 8268},
+      {"temperature title text", r.temperature_title_text, 28},
+      {"alarm text entry", r.alarm_text_index, 92},
+      {"alarm visible", r.alarm_visible, 1},
+      {"phases written", r.phase_count, 3},
+  };
+  for (const NumberRow& n : numbers) {
+    SCOPED_TRACE(n.name);
+    // Single-precision kept values carry about seven digits.
+    EXPECT_NEAR(n.value, n.expected, 2e-6 * std::max(1.0, std::fabs(n.expected)));
+  }
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_FALSE(r.active_energy_left[p]) << p;
+    EXPECT_FALSE(r.reactive_energy_left[p]) << p;
+  }
+}
+
+}  // namespace

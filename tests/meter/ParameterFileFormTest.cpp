@@ -5,30 +5,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "EditMarks.h"
 #include "FormFixture.h"
 #include "ParameterTable.h"
 
 namespace {
 
-// The file that both "Set to default" buttons followed by a save give, before the
-// meter has reported its firmware.
-const QByteArray DEFAULTS_FILE =
-    "Version=\r\nChecksum=\r\n"
-    "P01=5\r\nP02=1\r\nP03=90\r\nP04=4\r\n"
-    "A01=0\r\nA02=400\r\nA03L1=0\r\nA03L2=0\r\nA03L3=0\r\nA04=0\r\nA05=0\r\nA06=0\r\n"
-    "AL00_enabled=110\r\nAL01_enabled=95\r\nAL02_enabled=100\r\nAL03_enabled=60\r\nAL04_enabled=120\r\n"
-    "AL05_enabled=0.90\r\nAL06_enabled=5\r\n"
-    "AL00_delay=10\r\nAL01_delay=10\r\nAL02_delay=10\r\nAL03_delay=10\r\nAL04_delay=10\r\nAL05_delay=10\r\n"
-    "AL06_delay=10\r\n"
-    "AL00_secmin=sec\r\nAL01_secmin=sec\r\nAL02_secmin=sec\r\nAL03_secmin=sec\r\nAL04_secmin=sec\r\n"
-    "AL05_secmin=sec\r\nAL06_secmin=sec\r\n"
-    "AL00_relay=1\r\nAL01_relay=1\r\nAL02_relay=1\r\nAL03_relay=1\r\nAL04_relay=1\r\nAL05_relay=1\r\n"
-    "AL06_relay=1\r\n";
-
 QByteArray ReadFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The file that both "Set to default" buttons followed by a save give, before the meter
+// has reported its firmware: 42 lines, CR LF.
+const QString DEFAULTS_FIXTURE = QStringLiteral(TEST_DATA_DIR "/defaults.emc");
 
 std::vector<EditorState> Shown(TFRM_multimeter& form) {
   std::vector<EditorState> s;
@@ -59,7 +49,7 @@ TEST(ParameterFileForm, DefaultsSaveToTheFixtureAndLoadBackMarked) {
   f.dialogs.file_answers = {path};
   form->BOT_save->click();
   const QByteArray saved = ReadFile(path + ".emc");
-  EXPECT_EQ(saved, DEFAULTS_FILE);
+  EXPECT_EQ(saved, ReadFile(DEFAULTS_FIXTURE));
   EXPECT_EQ(saved.count("\r\n"), 42);
   ASSERT_EQ(f.dialogs.calls.size(), 1u);
   EXPECT_EQ(f.dialogs.calls[0].caption, "Save all parameters to file");
@@ -77,6 +67,41 @@ TEST(ParameterFileForm, DefaultsSaveToTheFixtureAndLoadBackMarked) {
     EXPECT_EQ(loaded[i].item, defaults[i].item);
   }
   EXPECT_TRUE(f.dialogs.Messages().empty());
+}
+
+// The fixture loaded into a window that has never seen a meter: every editor shows the
+// value of its own line, marked for sending.
+TEST(ParameterFileForm, DefaultsFixtureLoadsIntoEveryEditor) {
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  f.dialogs.file_answers = {DEFAULTS_FIXTURE};
+  form->BOT_load->click();
+  EXPECT_TRUE(f.dialogs.Messages().empty());
+  struct Row {
+    const char* editor;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"TXT_p01", "5"},           {"TXT_p02", "1"},           {"TXT_p03", "90"},          {"TXT_p04", "4"},
+      {"COM_a01", "Tree-phase"},  {"COM_a02", "400"},         {"COM_a03A", "Direct"},     {"COM_a03B", "Direct"},
+      {"COM_a03C", "Direct"},     {"COM_a04", "50 Hz"},       {"COM_a05", "1"},           {"COM_a06", "°C"},
+      {"COM_valall0", "110"},     {"COM_valall1", "95"},      {"TXT_valall2", "100"},     {"COM_valall3", "60"},
+      {"COM_valall4", "120"},     {"COM_valall5", "0.90"},    {"COM_valall6", "5"},       {"COM_delayA0", "10"},
+      {"COM_delayA1", "10"},      {"COM_delayA2", "10"},      {"COM_delayA3", "10"},      {"COM_delayA4", "10"},
+      {"COM_delayA5", "10"},      {"COM_delayA6", "10"},      {"COM_secminA0", "sec"},    {"COM_secminA1", "sec"},
+      {"COM_secminA2", "sec"},    {"COM_secminA3", "sec"},    {"COM_secminA4", "sec"},    {"COM_secminA5", "sec"},
+      {"COM_secminA6", "sec"},    {"COM_rele0", "1"},         {"COM_rele1", "1"},         {"COM_rele2", "1"},
+      {"COM_rele3", "1"},         {"COM_rele4", "1"},         {"COM_rele5", "1"},         {"COM_rele6", "1"},
+  };
+  ASSERT_EQ(std::size(rows), METER_EDITOR_COUNT);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.editor);
+    QWidget* w = form->findChild<QWidget*>(r.editor);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(EditorText(w), QString::fromUtf8(r.shown));
+    EXPECT_TRUE(form->edit_marks.IsMarked(w));
+  }
 }
 
 class ParameterFileSim : public SimFormFixture {
@@ -159,7 +184,7 @@ TEST_F(ParameterFileSim, UnreadableFileSendsNothingNotEvenEarlierEdits) {
   ASSERT_EQ(dialogs.Messages().size(), 1u);
   EXPECT_EQ(dialogs.Messages()[0].caption, "File Error");
   EXPECT_EQ(dialogs.Messages()[0].text, "Was not possible read parameters");
-  PumpFor(200);
+  ASSERT_TRUE(PumpFrames(2));  // polls after it: anything it sent has arrived
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(form->TXT_p03->text(), "30");
   EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p03));
@@ -172,7 +197,7 @@ TEST_F(ParameterFileSim, DefaultsSurviveASilentMeter) {
   form->BOT_defaultall->click();
   // A failed poll empties the shown data (the other page's editors among them), but not
   // the marked defaults.
-  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text().isEmpty(); }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text().isEmpty(); }));
   EXPECT_EQ(form->COM_valall0->currentText(), "110");
   EXPECT_EQ(form->COM_rele6->currentText(), "1");
   EXPECT_EQ(form->COM_secminA3->currentText(), "sec");

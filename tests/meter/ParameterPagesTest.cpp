@@ -146,6 +146,78 @@ TEST_F(ParameterPages, EveryWriteReadsBackThroughTheSimulatedMeter) {
   }
 }
 
+// Every field of the reply holds a value of its own (neighbours always differ), so an
+// editor fed from another field's bytes shows the wrong text in its row.
+TEST_F(ParameterPages, EveryReplyFieldShowsInItsOwnEditor) {
+  ReplyFixture reply;
+  reply.U32(5, static_cast<uint32_t>(-123456)).U8(9, 1).U16(10, 415).U8(12, 2).U8(13, 1).U8(14, 7).U8(15, 2)
+      .U8(16, 99).U8(18, 0x03)
+      .U16(19, 440).U16(21, 85).U16(23, 65534).U16(25, 70).U16(27, 150).U16(29, 92).U16(31, 7)
+      .U16(39, 15).U16(41, 30).U16(43, 45).U16(45, 60).U16(47, 75).U16(49, 90).U16(51, 999)
+      .U8(60, 0x52)
+      .U8(61, 3).U8(62, 0).U8(63, 2).U8(64, 1).U8(65, 200).U8(66, 0).U8(67, 2)
+      .U8(71, '0').U8(72, '2').U8(73, '7').U16(74, 0xB4E1)
+      .U32(76, static_cast<uint32_t>(-98765)).U16(80, 65535).U16(82, 321);
+  LoadReply(*form, reply.Frame());
+  form->ShowParameters();
+
+  struct Row {
+    const char* editor;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"TXT_p01", "-123456"},
+      {"TXT_p02", "-987.65"},
+      {"TXT_p03", "65535"},
+      {"TXT_p04", "321"},
+      {"COM_a01", "Single-phase"},
+      {"COM_a02", "415"},
+      {"COM_a03A", "Inverse"},
+      {"COM_a03B", "Direct"},
+      {"COM_a03C", ""},  // 7 is neither: the list stays as it was
+      {"COM_a04", "60 Hz"},
+      {"COM_a05", "99"},
+      {"COM_a06", "°F"},
+      {"COM_valall0", "440"},
+      {"COM_valall1", "85"},
+      {"TXT_valall2", "65534"},
+      {"COM_valall3", "70"},
+      {"COM_valall4", "150"},
+      {"COM_valall5", "0.92"},
+      {"COM_valall6", "7"},
+      {"COM_delayA0", "15"},
+      {"COM_delayA1", "30"},
+      {"COM_delayA2", "45"},
+      {"COM_delayA3", "60"},
+      {"COM_delayA4", "75"},
+      {"COM_delayA5", "90"},
+      {"COM_delayA6", "999"},
+      {"COM_secminA0", "sec"},
+      {"COM_secminA1", "min"},
+      {"COM_secminA2", "sec"},
+      {"COM_secminA3", "sec"},
+      {"COM_secminA4", "min"},
+      {"COM_secminA5", "sec"},
+      {"COM_secminA6", "min"},
+      {"COM_rele0", "3"},
+      {"COM_rele1", "0"},
+      {"COM_rele2", "2"},
+      {"COM_rele3", "1"},
+      {"COM_rele4", ""},  // 200 names no relay
+      {"COM_rele5", "0"},
+      {"COM_rele6", "2"},
+      {"TXT_version", "02.7"},
+      {"TXT_checksum", "B4E1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.editor);
+    QWidget* w = form->findChild<QWidget*>(r.editor);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(EditorText(w), QString::fromUtf8(r.shown));
+  }
+  EXPECT_EQ(form->temperature_celsius, 0);
+}
+
 // True when some pixel of the picture has the mark's purple hue.
 bool ShowsMarkColour(const QImage& image) {
   const QImage img = image.convertToFormat(QImage::Format_RGB32);

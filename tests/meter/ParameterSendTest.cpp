@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "EditorValues.h"
 #include "FormFixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST_F(ParameterSend, EditedValuesAreWrittenStoredAndReadBackUnmarked) {
   EXPECT_EQ(form->TXT_p02->text(), "1.00");
   // The poll goes on while the user types: the edit is not overwritten.
   Type(form->TXT_p02, "0.57");
-  PumpFor(300);
+  ASSERT_TRUE(PumpFrames(3));
   EXPECT_EQ(form->TXT_p02->text(), "0.57");
   EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p02));
 
@@ -114,6 +115,130 @@ TEST_F(ParameterSend, ReadButtonDropsEditsAndRereads) {
   EXPECT_FALSE(form->edit_marks.IsMarked(form->COM_rele2));
   ASSERT_TRUE(PumpUntil([&] { return form->COM_rele2->currentIndex() == 1; }));
   EXPECT_TRUE(Writes().empty());
+}
+
+// One write as the meter sees it: command, index, sub-index (-1: none), field width and value.
+struct Wire {
+  uint8_t command;
+  uint8_t index;
+  int sub_index;
+  int width;
+  int64_t value;
+};
+
+std::vector<std::vector<uint8_t>> WireFrames(std::initializer_list<Wire> rows) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (const Wire& w : rows) {
+    std::vector<uint8_t> p = {w.command, 0, w.index};
+    if (w.sub_index >= 0) p.push_back(static_cast<uint8_t>(w.sub_index));
+    for (int shift = 8 * (w.width - 1); shift >= 0; shift -= 8) p.push_back(static_cast<uint8_t>(w.value >> shift));
+    frames.push_back(p);
+  }
+  return frames;
+}
+
+TEST_F(ParameterSend, DefaultsAndOneValueOfEachKindGoOutAtTheirIndexes) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  sim->ClearFrames();
+  form->BOT_defaultpar->click();
+  form->BOT_senddevice->click();
+  form->BOT_defaultall->click();
+  form->BOT_senddeviceall->click();
+  EXPECT_EQ(Writes(), WireFrames({
+                          {20, 0, -1, 4, 5},    // P01
+                          {20, 30, -1, 4, 100},  // P02 "1" in hundredths
+                          {20, 34, -1, 2, 90},   // P03
+                          {20, 35, -1, 2, 4},    // P04
+                          {20, 5, -1, 1, 0},     // A01 three-phase
+                          {20, 20, -1, 2, 400},  // A02
+                          {20, 6, 0, 1, 1},      // A03 L1 direct
+                          {20, 6, 1, 1, 1},      // A03 L2
+                          {20, 6, 2, 1, 1},      // A03 L3
+                          {20, 7, -1, 1, 1},     // A04 50 Hz
+                          {20, 8, -1, 1, 1},     // A05 address 1
+                          {20, 16, -1, 1, 0},    // A06 °C
+                          {20, 200, -1, 1, 0},   // store
+                          {20, 10, 0, 2, 110},   // thresholds AL00 .. AL06
+                          {20, 10, 1, 2, 95},
+                          {20, 10, 2, 2, 100},
+                          {20, 10, 3, 2, 60},
+                          {20, 10, 4, 2, 120},
+                          {20, 10, 5, 2, 90},  // "0.90" in hundredths
+                          {20, 10, 6, 2, 5},
+                          {20, 9, 0, 2, 10},  // delays
+                          {20, 9, 1, 2, 10},
+                          {20, 9, 2, 2, 10},
+                          {20, 9, 3, 2, 10},
+                          {20, 9, 4, 2, 10},
+                          {20, 9, 5, 2, 10},
+                          {20, 9, 6, 2, 10},
+                          {20, 12, 0, 1, 0},  // units: sec
+                          {20, 12, 1, 1, 0},
+                          {20, 12, 2, 1, 0},
+                          {20, 12, 3, 1, 0},
+                          {20, 12, 4, 1, 0},
+                          {20, 12, 5, 1, 0},
+                          {20, 12, 6, 1, 0},
+                          {20, 29, 0, 1, 1},  // relays: 1
+                          {20, 29, 1, 1, 1},
+                          {20, 29, 2, 1, 1},
+                          {20, 29, 3, 1, 1},
+                          {20, 29, 4, 1, 1},
+                          {20, 29, 5, 1, 1},
+                          {20, 29, 6, 1, 1},
+                          {20, 200, -1, 1, 0},
+                      }));
+  EXPECT_TRUE(dialogs.Messages().empty());
+
+  // One value off its default for each kind of editor and field. A send ends by emptying
+  // both pages, marks included, so each page is edited just before its own send.
+  using Edit = std::pair<const char*, EditorValue>;
+  const auto edit = [&](std::initializer_list<Edit> edits) {
+    for (const auto& [name, value] : edits) {
+      QWidget* w = form->findChild<QWidget*>(name);
+      ASSERT_TRUE(w) << name;
+      ApplyEditorValue(w, value);
+      form->edit_marks.Mark(w);
+    }
+  };
+  ASSERT_TRUE(PagesFilled());
+  sim->ClearFrames();
+  edit({
+      {"TXT_p01", EditorValue::WithText("-7")},    // signed 32 bits
+      {"TXT_p02", EditorValue::WithText("2.57")},  // hundredths, 32 bits
+      {"TXT_p03", EditorValue::WithText("7")},     // 16 bits
+      {"COM_a01", EditorValue::WithItem(1)},       // the item itself
+      {"COM_a02", EditorValue::WithText("230")},   // a list typed as text
+      {"COM_a03B", EditorValue::WithItem(1)},      // item + 1 under a sub-index
+      {"COM_a05", EditorValue::WithItem(41)},      // item + 1
+  });
+  form->BOT_senddevice->click();
+  edit({
+      {"TXT_valall2", EditorValue::WithText("250")},   // a threshold typed in an edit
+      {"COM_valall5", EditorValue::WithText("0.85")},  // a threshold in hundredths
+      {"COM_delayA3", EditorValue::WithText("30")},
+      {"COM_secminA4", EditorValue::WithItem(1)},
+      {"COM_rele6", EditorValue::WithItem(3)},
+  });
+  form->BOT_senddeviceall->click();
+  EXPECT_EQ(Writes(), WireFrames({
+                          {20, 0, -1, 4, 0xFFFFFFF9},
+                          {20, 30, -1, 4, 257},
+                          {20, 34, -1, 2, 7},
+                          {20, 5, -1, 1, 1},
+                          {20, 20, -1, 2, 230},
+                          {20, 6, 1, 1, 2},
+                          {20, 8, -1, 1, 42},
+                          {20, 200, -1, 1, 0},
+                          {20, 10, 2, 2, 250},
+                          {20, 10, 5, 2, 85},
+                          {20, 9, 3, 2, 30},
+                          {20, 12, 4, 1, 1},
+                          {20, 29, 6, 1, 3},
+                          {20, 200, -1, 1, 0},
+                      }));
+  EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 }  // namespace

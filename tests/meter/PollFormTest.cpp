@@ -87,7 +87,10 @@ TEST_F(PollForm, SilenceBlanksTheDataButKeepsMarkedEditors) {
   EXPECT_EQ(form->COM_delayA3->currentText(), "17");
   EXPECT_TRUE(form->edit_marks.IsMarked(form->COM_delayA3));
 
-  // Every other caller of ClearDeviceData (senders, device buttons, port choice) takes all of it.
+  // Every other caller of ClearDeviceData (senders, device buttons, port choice) takes all
+  // of it. The poll is held first: the exchange thread writes last_address at each pass.
+  form->Timer1->stop();
+  form->bus_waiter.WaitIdle();
   form->ClearDeviceData();
   EXPECT_EQ(form->TXT_p01->text(), "");
   EXPECT_FALSE(form->edit_marks.IsMarked(form->TXT_p01));
@@ -98,9 +101,10 @@ TEST_F(PollForm, SilenceBlanksTheDataButKeepsMarkedEditors) {
 
   // A valid reply ends the reports.
   sim->ClearFaults();
+  form->Timer1->start();
   ASSERT_TRUE(PumpUntil([&] { return form->exchange.comm_error == 0 && form->poll_state == 0; }));
   form->LAB_voltR->setText("230.1");
-  PumpFor(250);
+  ASSERT_TRUE(PumpFrames(3));  // a few more polls, answered and shown
   EXPECT_EQ(form->LAB_voltR->text(), "230.1");
 }
 
@@ -116,7 +120,7 @@ TEST_F(PollForm, ReplyOfTheAddressLeftMidPollIsDropped) {
     sim->ClearFrames();
     form->Timer1Timer();
     ASSERT_EQ(form->poll_state, 1);
-    ASSERT_TRUE(sim->WaitFrames(1, 2000));
+    ASSERT_TRUE(sim->WaitFrames(1, WAIT_LIMIT_MS));
     if (change_device) {
       form->BOT_dev1->setText("2");
       form->BOT_devClick(1);

@@ -14,9 +14,12 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
+#include "ByteOrder.h"
 #include "DateFormat.h"
 #include "FormFixture.h"
+#include "LiveFrame.h"
 #include "Savedir.h"
 
 namespace {
@@ -103,6 +106,110 @@ TEST_F(RecordForm, TicksAskTheMeterAndAppendToTheDayFile) {
   }
   // The program's dates read year-month-day from now on.
   EXPECT_EQ(ShortDateText(QDate(2015, 4, 4)), "2015-04-04");
+}
+
+// A harmonics reply for phase `phase` with 20 orders whose values differ per phase and
+// order: voltage raw 2000/4500/3100 + 37k, current raw 700/1900/1600 + 23k, both in
+// hundredths (ratio 1, divisor 1, gain 5).
+std::vector<uint8_t> DistinctHarmonics(uint8_t phase) {
+  const uint16_t v0[3] = {2000, 4500, 3100};
+  const uint16_t i0[3] = {700, 1900, 1600};
+  std::vector<uint8_t> p(112 - 3, 0);
+  auto at = [&](size_t frame_pos) { return &p[frame_pos - 3]; };
+  *at(3) = 235;
+  *at(4) = 3;
+  *at(6) = 20;
+  PutU32BE(at(11), 1);
+  PutU32BE(at(15), 1);
+  PutU32BE(at(19), 1);
+  PutU32BE(at(23), 5);
+  *at(27) = phase;
+  for (int k = 1; k <= 20; ++k) {
+    PutU16BE(at(32 + 2 * (k - 1)), static_cast<uint16_t>(v0[phase % 3] + 37 * k));
+    PutU16BE(at(72 + 2 * (k - 1)), static_cast<uint16_t>(i0[phase % 3] + 23 * k));
+  }
+  return p;
+}
+
+// Every column of the record from known replies (the live reply with every field
+// distinct, the harmonics above), written under each separator with and without the
+// phase columns.
+TEST_F(RecordForm, EveryColumnTitleAndValueUnderEachSeparator) {
+  const LiveFrame live = DistinctLiveFrame();
+  sim->SetHandler(10, [live](uint8_t, const std::vector<uint8_t>&) {
+    return std::optional<std::vector<uint8_t>>(std::vector<uint8_t>(live.rx.begin() + 3, live.rx.end() - 2));
+  });
+  sim->SetHandler(235, [](uint8_t, const std::vector<uint8_t>& request) {
+    return std::optional<std::vector<uint8_t>>(DistinctHarmonics(request.size() > 4 ? request[4] : 0));
+  });
+
+  struct Column {
+    const char* title;
+    const char* value;
+    bool phase;  // left out with "Only totals"
+  };
+  const Column columns[] = {
+      {"V L-N", "231.5", false},        {"V L1-N", "229.9", true},       {"V L2-N", "231.2", true},
+      {"V L3-N", "233.5", true},        {"V L-L", "400.8", false},       {"V L1-L2", "398.8", true},
+      {"V L2-L3", "400.2", true},       {"V L3-L1", "403.5", true},      {"A", "82.7", false},
+      {"A L1", "123.5", true},          {"A L2", "45.7", true},          {"A L3", "78.9", true},
+      {"P.F.", "0.858", false},         {"P.F. L1", "0.912", true},      {"P.F. L2", "-0.873", true},
+      {"P.F. L3", "0.788", true},       {"THD V.", "41", false},         {"THD V L1", "31", true},
+      {"THD V L2", "37", true},         {"THD V L3", "65535", true},     {"THD I.", "43", false},
+      {"THD I L1", "17", true},         {"THD I L2", "23", true},        {"THD I L3", "29", true},
+      {"Hz", "59.9", false},            {"KW", "155.677", false},        {"KW L1", "8.764", true},
+      {"KW L2", "23.456", true},        {"KW L3", "123.457", true},      {"KVA", "167.193", false},
+      {"KVA L1", "9.871", true},        {"KVA L2", "34.567", true},      {"KVA L3", "134.568", true},
+      {"KVAR", "60.977", false},        {"KVAR L1", "5.432", true},      {"KVAR L2", "-12.346", true},
+      {"KVAR L3", "67.891", true},      {"KW/h", "2151063.892", false},  {"KW/h L1", "1234.567", true},
+      {"KW/h L2", "2345.678", true},    {"KW/h L3", "2147483.647", true}, {"KVAR/h", "-2147494.759", false},
+      {"KVAR/h L1", "-98.765", true},   {"KVAR/h L2", "87.654", true},   {"KVAR/h L3", "-2147483.648", true},
+      {"\xB0" "F", "47", false},        {"Alarms", "Calibration parameters corrupted", false},
+      {"Harm.03 Volts", "33.1", false}, {"Harm.03 Volts L1", "21.1", true}, {"Harm.03 Volts L2", "46.1", true},
+      {"Harm.03 Volts L3", "32.1", true}, {"Harm.17 Volts", "38.3", false}, {"Harm.17 Volts L1", "26.3", true},
+      {"Harm.17 Volts L2", "51.3", true}, {"Harm.17 Volts L3", "37.3", true}, {"Harm.03 Ampere", "14.7", false},
+      {"Harm.03 Ampere L1", "7.7", true}, {"Harm.03 Ampere L2", "19.7", true}, {"Harm.03 Ampere L3", "16.7", true},
+      {"Harm.17 Ampere", "17.9", false}, {"Harm.17 Ampere L1", "10.9", true}, {"Harm.17 Ampere L2", "22.9", true},
+      {"Harm.17 Ampere L3", "19.9", true},
+  };
+  struct Choice {
+    QRadioButton* button;
+    char separator;
+    bool only_totals;
+    const char* time;  // the tick's time of day
+  };
+  const Choice choices[] = {
+      {form->OPT_sep_puntvirg, ';', false, "10:00:00"},
+      {form->OPT_sep_virg, ',', true, "10:00:03"},
+      {form->OPT_sep_tab, '\t', false, "10:00:06"},
+  };
+  for (QCheckBox* b : form->record_boxes) b->setChecked(true);
+  form->CHK_arm03->setChecked(true);
+  form->CHK_arm17->setChecked(true);
+  form->CHK_arm_V->setChecked(true);
+  form->CHK_arm_I->setChecked(true);
+  int n = 0;
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(testing::Message() << "separator " << int(c.separator) << (c.only_totals ? ", only totals" : ""));
+    const QString folder = out.filePath(QString::number(n++));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    form->TXT_destfolder->setText(folder);
+    c.button->setChecked(true);
+    form->CHK_onlytotals->setChecked(c.only_totals);
+    form->BOT_okrec->click();
+    Tick();
+    form->BOT_cancelrec->click();
+
+    QByteArray header = "Time";
+    QByteArray row = c.time;
+    for (const Column& col : columns) {
+      if (col.phase && c.only_totals) continue;
+      header += c.separator + QByteArray(col.title);
+      row += c.separator + QByteArray(col.value);
+    }
+    const QString file = QDir(folder).filePath("REraza_2026-03-09.csv");
+    EXPECT_EQ(ReadFile(file), header + '\n' + row + '\n');
+  }
 }
 
 TEST_F(RecordForm, SinglePhaseMeterWithSilentHarmonics) {
@@ -216,11 +323,14 @@ TEST_F(RecordForm, StartClampsTheIntervalAndLocksTheSetUp) {
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
-// Thirty seconds at 3 s with the real timer and clock, voltage and current harmonics
-// ticked: a header and ten rows of plausible values. Pictures of the page while it
-// records and of the folder dialog go where RECORD_SCREENSHOT_DIR points.
+// Thirty seconds at 3 s with the real timer, voltage and current harmonics ticked: a
+// header and ten rows of plausible values. The first tick comes by the real timer; the
+// clock then says 3 s have passed at each tick while the timer runs the rest at once.
+// Pictures of the page while it records and of the folder dialog go where
+// RECORD_SCREENSHOT_DIR points.
 TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
-  form->record_clock = nullptr;
+  const QDateTime start = now;
+  form->record_clock = [this] { return std::exchange(now, now.addSecs(3)); };
   form->CHK_onlytotals->setChecked(false);
   form->CHK_arm_V->setChecked(true);
   form->CHK_arm_I->setChecked(true);
@@ -229,14 +339,19 @@ TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
   form->resize(1100, 760);
   form->show();
   SetPage(PAGE_RECORD);
-  const QDate first_day = QDate::currentDate();
   QElapsedTimer clock;
   clock.start();
   form->BOT_okrec->click();
-  const QString path = RecordFilePath(out.path(), RecordFileName(first_day));
-  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 11 || QDate::currentDate() != first_day; }, 45000));
-  const qint64 elapsed = clock.elapsed();
-  if (QDate::currentDate() != first_day) GTEST_SKIP() << "midnight passed during the run";
+  const QString path = RecordFilePath(out.path(), RecordFileName(start.date()));
+  // The first row about 0.555 s after START (a coarse timer may come 5 % early); from
+  // then on the timer waits the 3 s typed.
+  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 2; }));
+  EXPECT_GE(clock.elapsed(), 520);
+  EXPECT_EQ(form->TIM_record->interval(), 3000);
+  form->TIM_record->setInterval(20);
+  ASSERT_TRUE(PumpUntil([&] { return Lines(ReadFile(path)).size() >= 11; }));
+  // A tick writes its row before the event loop checks the file again: the count is exact.
+  const QList<QByteArray> lines = Lines(ReadFile(path));
 
   const QString dir = qEnvironmentVariableIsSet("RECORD_SCREENSHOT_DIR") ? qEnvironmentVariable("RECORD_SCREENSHOT_DIR")
                                                                          : out.filePath("shots");
@@ -244,9 +359,6 @@ TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
   EXPECT_TRUE(form->grab().save(dir + "/record.png"));
   form->BOT_cancelrec->click();
 
-  // First row about 0.555 s after START, then one every 3 s.
-  EXPECT_GE(elapsed, 27000);
-  const QList<QByteArray> lines = Lines(ReadFile(path));
   ASSERT_EQ(lines.size(), 11);
   const QList<QByteArray> titles = lines[0].split(';');
   EXPECT_EQ(titles.size(), 1 + 11 * 4 + 3 + 2 * 4 * 4);  // time, groups with their phases, Hz, temperature, alarms, harmonics
@@ -258,7 +370,7 @@ TEST_F(RecordForm, ThirtySecondsAtThreeSeconds) {
     const QTime t = QTime::fromString(QString::fromLatin1(fields[0]), QStringLiteral("HH:mm:ss"));
     ASSERT_TRUE(t.isValid());
     if (previous.isValid()) {
-      EXPECT_NEAR(previous.secsTo(t), 3, 1);
+      EXPECT_EQ(previous.secsTo(t), 3);
     }
     previous = t;
     for (int c = 1; c < fields.size(); ++c) {

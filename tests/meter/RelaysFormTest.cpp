@@ -60,7 +60,7 @@ TEST_F(RelaysForm, ResetsPostTheirMaskAndEnergyCountersAskFirst) {
     }
     button->click();
     ASSERT_TRUE(PumpUntil([&] { return !Writes(20).empty(); }));
-    PumpFor(150);  // a few more polls: nothing else is written
+    ASSERT_TRUE(PumpFrames(3));  // a few more polls: nothing else is written
     EXPECT_EQ(Writes(20), (std::vector<Payload>{{20, 0, 33, r.mask, 0}}));
     const auto boxes = dialogs.Messages();
     ASSERT_EQ(boxes.size(), r.question ? 2u : 0u);
@@ -142,7 +142,7 @@ TEST_F(RelaysForm, WatchdogCarriesTheStoredWordAndLeavesTheLongTimeOut) {
     sim->ClearFrames();
     dialogs.calls.clear();
     form->BOT_testwatchdog->click();
-    PumpFor(100);
+    ASSERT_TRUE(PumpFrames(2));  // polls after it: anything it sent has arrived
     EXPECT_TRUE(Writes(20).empty());
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_TRUE(dialogs.Messages()[0].text.contains("Watchdog_word"));

@@ -85,10 +85,8 @@ TEST_F(SignalPoll, Screenshots) {
   // The smallest window: the voltage labels thin out to every 100 V instead of being cut.
   SetPage(PAGE_GRAPH);
   form->resize(form->minimumSizeHint());
-  PumpFor(50);
-  EXPECT_EQ(form->tens_voltage_axis->tickInterval(), 100);
+  EXPECT_TRUE(PumpUntil([&] { return form->tens_voltage_axis->tickInterval() == 100; }));
   EXPECT_TRUE(form->grab().save(dir + "/graph-small.png"));
   form->resize(1100, 760);
-  PumpFor(50);
-  EXPECT_EQ(form->tens_voltage_axis->tickInterval(), 50);
+  EXPECT_TRUE(PumpUntil([&] { return form->tens_voltage_axis->tickInterval() == 50; }));
 }

@@ -26,7 +26,7 @@ class StepCommandsForm : public SimFormFixture {
   StepCommandsForm() { args = {"checkMZ"}; }
   void SetUp() override {
     SimFormFixture::SetUp();
-    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }));
   }
   std::vector<Payload> Sent(uint8_t command) const {
     std::vector<Payload> w;
@@ -103,7 +103,7 @@ TEST_F(StepCommandsForm, AcquisitionButtonShowsTheControllersFlag) {
   // Down while the controller reports the acquisition, up again once it is over.
   ASSERT_TRUE(PumpUntil([&] { return (form->device_status_bits & 0x10) != 0; }));
   EXPECT_TRUE(form->BOT_autostep->isChecked());
-  ASSERT_TRUE(PumpUntil([&] { return !form->BOT_autostep->isChecked(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return !form->BOT_autostep->isChecked(); }));
   EXPECT_EQ(form->device_status_bits & 0x10, 0);
 
   // A click the controller does not follow lasts one tick.

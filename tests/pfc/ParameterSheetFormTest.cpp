@@ -6,11 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
 
+#include "ControllerPages.h"
 #include "FormFixture.h"
 #include "ParameterSheet.h"
 #include "PdfFile.h"
 #include "RecordingCanvas.h"
+#include "StatusFrame.h"
 
 namespace {
 
@@ -153,6 +158,139 @@ TEST(ControllerSheet, ValuesEndAtTheirColumnsAsThePagesShowThem) {
     const Call* c = OnLine(canvas, row8, text);
     ASSERT_TRUE(c) << text;
     EXPECT_EQ(c->x2, M + end) << text;
+  }
+}
+
+// The longest sheet, twelve kvar steps and nine alarm rows, laid out in a face taller
+// than Arial: every row is drawn, inside the page, the rest on a second page.
+TEST(ControllerSheet, LongestSheetInATallerFaceLosesNoRow) {
+  constexpr int H = 7016;
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  const auto& t = form->ui_texts;
+  form->BOT_defaultpar->click();
+  form->BOT_defaultall->click();
+  form->step_count = 12;
+  form->kvar_mode = 1;
+  form->cos_phi_threshold_present = 1;
+  form->cos_phi_alarm_present = 1;
+  form->LAB_oretotali->setText("1234");
+  const std::pair<const char*, int> faces[] = {{"as tall as the layout's", 8}, {"taller", 11}};
+  for (const auto& [name, line_per_point] : faces) {
+    SCOPED_TRACE(name);
+    RecordingCanvas canvas(W, H, line_per_point);
+    ASSERT_TRUE(DrawParameterSheet(canvas, form->ControllerSheetContent(), "ACME", "PFC 12"));
+    int pages = 1;
+    for (const Call& c : canvas.calls) {
+      pages += c.kind == Call::Kind::Page;
+      EXPECT_LE(c.y2, H) << c.text.toStdString();
+    }
+    EXPECT_EQ(pages, line_per_point == 8 ? 1 : 2);
+    for (int k = 1; k <= STEP_COUNT; ++k) EXPECT_EQ(FindAll(canvas, t[6 + k]).size(), 4u) << k;
+    for (const char* alarm : {"A.HU:", "A.LU:", "A.HI:", "A.LI:", "A.HC:", "A.LC:", "A.Ot:", "A.tH:", "A.CS:"})
+      EXPECT_EQ(FindAll(canvas, alarm).size(), 4u) << alarm;
+    for (int entry : {117, 125, 126, 138, 130}) EXPECT_EQ(FindAll(canvas, t[entry]).size(), 1u) << entry;
+    const Call* hours = OnLine(canvas, Find(canvas, t[130]), "1234");
+    EXPECT_TRUE(hours);
+  }
+}
+
+// The sheet of a twelve-step kvar controller with the power-factor alarm whose pages hold
+// a loaded file and a status reply: every row's label and values, in printed order.
+TEST(ControllerSheet, EveryRowPrintsItsLabelWithItsValues) {
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  form->Timer1->stop();  // the replies below are the only ones
+  StatusFrame status;
+  status.U8(190, 12);
+  for (int k = 1; k <= STEP_COUNT; ++k) status.Step(k, 1, 0, 1000 * k + 7, 3600 * k + 60 * (k + 4));
+  const auto put = [&form](const std::vector<uint8_t>& frame) {
+    std::memcpy(form->exchange.rx_buffer, frame.data(), frame.size());
+    form->exchange.rx_count = static_cast<uint16_t>(frame.size());
+  };
+  put(status.rx);
+  form->ShowMeasures();
+  put(ControllerReply().Steps(12).U8(24, 1).U8(27, 23).U8(113, 60).Kvar().Frame());
+  form->ShowParameters();
+  f.dialogs.file_answers = {QStringLiteral(TEST_DATA_DIR "/kvar-cosphi-alarm.pfc")};
+  form->BOT_load->click();
+  ASSERT_TRUE(f.dialogs.Messages().empty());
+
+  RecordingCanvas canvas(W, 7016);
+  ASSERT_TRUE(DrawParameterSheet(canvas, form->ControllerSheetContent(), "ACME", "PFC 12"));
+  // Texts drawn on one line, the row's label once (a step row draws it for each column).
+  std::vector<std::vector<std::string>> printed;
+  int line_y = -1;
+  for (const Call& c : canvas.calls) {
+    if (c.kind != Call::Kind::Text) continue;
+    if (printed.empty() || c.y1 != line_y) {
+      printed.push_back({});
+      line_y = c.y1;
+    }
+    if (printed.back().empty() || printed.back().front() != c.text.toStdString())
+      printed.back().push_back(c.text.toStdString());
+  }
+  const auto body = std::find_if(printed.begin(), printed.end(), [](const std::vector<std::string>& line) {
+    return line.front() == "Primary current transformer [P01]:";
+  });
+  ASSERT_NE(body, printed.end());
+
+  const std::vector<std::vector<std::string>> expected = {
+      {"Primary current transformer [P01]:", "250"},
+      {"Rated Power of the smallest capacitor bank [P02]:", "2.35"},
+      {"Rated capacitor voltage [P03]:", "415"},
+      {"Reconnection time of the same step [P04]:", "45"},
+      {"Steps Kvar [P05]:", "Type", "Insertions", "ON time"},
+      {"Step 1", "1.25", "L1", "1007", "1:05"},
+      {"Step 2", "2.50", "L2", "2007", "2:06"},
+      {"Step 3", "3.75", "L3", "3007", "3:07"},
+      {"Step 4", "5.00", "3 Ph", "4007", "4:08"},
+      {"Step 5", "6.25", "L3", "5007", "5:09"},
+      {"Step 6", "7.50", "L2", "6007", "6:10"},
+      {"Step 7", "10.00", "L1", "7007", "7:11"},
+      {"Step 8", "12.50", "3 Ph", "8007", "8:12"},
+      {"Step 9", "15.00", "L2", "9007", "9:13"},
+      {"Step 10", "20.00", "L1", "10007", "10:14"},
+      {"Step 11", "25.00", "L3", "11007", "11:15"},
+      {"Step 12", "FAN", "L2", "12007", "12:16"},
+      {"Desired power factor:", "0.91 IND"},
+      {"Sensitivity:", "47"},
+      {"Connection type [A01]:", "Single-phase"},
+      {"TA configuration [A02]:", "Inverse"},
+      {"Frequency [A03]:", "60 Hz"},
+      {"RS485 address [A04]:", "23"},
+      {"Relay with temper. alarm [A05]:", "Enabled"},
+      {"Temperature units [A06]:", "°F"},
+      {"THD % threshold [A07]:", "127"},
+      {"THD alarm delay [A08]:", "17"},
+      {"Relay with alarm [A09]:", "7"},
+      {"Disconn. time alarm  A.LI [A10]:", "88"},
+      {"Fan temperature [A11][A12]:", "42", "61"},
+      {"General voltage [A13]:", "380"},
+      {"Contact type of alarm relay [A14]:", "1  (NC)"},
+      {"Fixed step number [A15]:", "7"},
+      {"Fixed step type [A16]:", "0"},
+      {"Anti-hunting threshold [A18]:", "0.93"},
+      {"Threshold for Cosfi alarm [A19]:", "0.85"},
+      {"Total working hours:", " "},  // its label holds a single blank
+      {"Alarms", "Enabled", "Delay", "Steps Disconnection"},
+      {"A.HU:", "1", "11", "min", "0"},
+      {"A.LU:", "0", "22", "sec", "1"},
+      {"A.HI:", "1", "33", "sec", "1"},
+      {"A.LI:", "1", "44", "min", "0"},
+      {"A.HC:", "0", "55", "min", "1"},
+      {"A.LC:", "0", "66", "sec", "0"},
+      {"A.Ot:", "1", "77", "min", "0"},
+      {"A.tH:", "0", "99", "sec", "1"},
+      {"A.CS:", "1", "120", "min", "1"},
+  };
+  const std::vector<std::vector<std::string>> lines(body, printed.end());
+  EXPECT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < std::min(lines.size(), expected.size()); ++i) {
+    SCOPED_TRACE(expected[i].front());
+    EXPECT_EQ(lines[i], expected[i]);
   }
 }
 

@@ -78,7 +78,7 @@ TEST_F(ParameterWrites, ExactBytesOfEachRule) {
       {"A10", Request(CE_A10, "90"), Payload{20, 0, 14, 3, 90}},
       {"A13", Request(CE_A13, "400"), Payload{20, 0, 20, 0x01, 0x90}},
       {"A18 rounded", Request(CE_A18, "0.57"), Payload{20, 0, 27, 57}},
-      {"A18 empty entry", Item(CE_A18, 5), std::nullopt},
+      {"A18 empty last entry", Item(CE_A18, 12), std::nullopt},
       {"AL07 delay", Request(CE_DELAY0 + 7, "5"), Payload{20, 0, 9, 7, 5}},
       {"AL07 delay over a byte", Request(CE_DELAY0 + 7, "300"), std::nullopt},
       {"AL02 unit", Item(CE_UNIT0 + 2, 1), Payload{20, 0, 12, 2, 1}},

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -12,6 +13,9 @@
 #include <cstring>
 
 #include "FormFixture.h"
+#include "Gauge.h"
+#include "ReactiveBar.h"
+#include "StatusFrame.h"
 #include "LiveReadings.h"
 #include "SimControllerLive.h"
 
@@ -36,17 +40,18 @@ class StatusPage : public SimFormFixture {
  protected:
   void SetUp() override {
     SimFormFixture::SetUp();
-    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }));
   }
   int StatusReplies() const {
     int n = 0;
     for (const SimFrame& f : sim->Frames()) n += !f.payload.empty() && f.payload[0] == 10;
     return n;
   }
-  // Waits until `n` more status replies went out and were shown.
+  // Waits until `n` more status replies went out and were shown: the poll asks again
+  // only once the last reply was shown.
   bool MoreReplies(int n) {
-    const int target = StatusReplies() + n;
-    return PumpUntil([&] { return StatusReplies() >= target; }, 5000) && (PumpFor(50), true);
+    const int target = StatusReplies() + n + 1;
+    return PumpUntil([&] { return StatusReplies() >= target; });
   }
 };
 
@@ -66,7 +71,7 @@ TEST_F(StatusPage, ShowsTheControllerReadingsAndSteps) {
   EXPECT_EQ(f.TRK_cosfides->value(), 5);
   EXPECT_TRUE(SameLamp(f.IMG_auto, f.IMG_ledrosso));
   EXPECT_TRUE(SameLamp(f.IMG_man, f.IMG_ledoff));
-  EXPECT_EQ(f.step_count, 8);
+  EXPECT_EQ(f.step_count + 0.0, 8);
   EXPECT_FALSE(f.quad.LAB_zerouno1->isHidden());  // the dial by default
   // A status reply that moves the bar sends nothing back.
   EXPECT_TRUE(ControlWrites(*sim).empty());
@@ -160,6 +165,199 @@ void PutStatusReply(ExchangeArea& area, const std::vector<uint8_t>& payload) {
   area.rx_buffer[2] = static_cast<uint8_t>(payload.size());
   std::memcpy(area.rx_buffer + 3, payload.data(), payload.size());
   area.rx_count = static_cast<uint16_t>(payload.size() + 5);
+}
+
+// A status reply in which every field, phase and step holds its own value: signs, the
+// largest codes and the "not supplied" THD included.
+StatusFrame FullStatusReply() {
+  StatusFrame f;
+  f.U16(5, static_cast<uint16_t>(-912)).U16(296, 873).U16(298, static_cast<uint16_t>(-768));
+  f.U8(17, 2).U8(276, 3).U8(277, 1);
+  f.U16(7, 231).U16(256, 229).U16(258, 226);
+  f.I32(9, 12345).I32(260, 4567).I32(264, 891).U16(19, 150);
+  f.I32(13, 8764).I32(268, -23456).I32(272, 154321);
+  f.I32(196, 45678).I32(286, 7123).I32(290, -1234);
+  f.I32(234, 51234).I32(302, 9876).I32(306, 234567);
+  f.I32(21, 3456).I32(278, -12345).I32(282, 123456);
+  f.I32(166, 1500);  // 1.5 kvar per bar
+  f.U16(25, 0x0A69).U8(29, 7).I8(18, -93).U8(190, 12);
+  f.U8(32, 0x50).U8(33, 0).U8(238, 0x02);
+  f.U16(170, 47).U8(201, 0x21).U8(202, 1).U16(239, 5012);
+  f.U8(200, 17).U8(294, 23).U8(295, 31).U8(323, 255);
+  f.U8(233, 4).U8(300, 6).U8(301, 8).U8(322, 254);
+  const int8_t codes[12] = {1, 2, 3, 4, -3, 6, 7, 8, 9, 10, 11, -1};
+  const int32_t powers[12] = {1234, -2346, 3457, 4561, 5672, 6783, 7894, 8916, 9127, 10238, 11349, 12461};
+  const uint32_t insertions[12] = {70001, 131074, 5, 262147, 999, 65535, 65536, 4294967295, 12, 1234567, 42, 3000000};
+  const uint32_t on_time[12] = {3599, 3600, 3661, 86399, 90061, 7322, 59, 60, 360000, 123456, 4000000, 4294967295};
+  const uint8_t phases[12] = {1, 2, 3, 0, 1, 2, 3, 9, 1, 2, 3, 0};
+  for (int k = 1; k <= 12; ++k) {
+    f.Step(k, codes[k - 1], powers[k - 1], insertions[k - 1], on_time[k - 1]);
+    f.U8(310 + k - 1, phases[k - 1]);
+  }
+  const uint16_t angles[6] = {10, 130, 250, 35, 155, 275};
+  for (int i = 0; i < 6; ++i) f.U16(324 + 2 * i, angles[i]);
+  return f;
+}
+
+// Bars of the reactive-power picture left (toward OUT) and right (toward IN) of its centre.
+std::pair<int, int> ReactiveBars(const QLabel* picture) {
+  const QImage image = picture->pixmap().toImage();
+  const int y = image.height() / 2;
+  const int centre = image.width() / 2;
+  std::pair<int, int> bars{0, 0};
+  for (int x = 1; x < image.width(); ++x) {
+    if (image.pixelColor(x, y) == bar_colors::BAR && image.pixelColor(x - 1, y) != bar_colors::BAR)
+      ++(x < centre ? bars.first : bars.second);
+  }
+  return bars;
+}
+
+TEST(StatusPageOffline, EveryFieldOfAFullReplyReachesItsPlace) {
+  FormFixture files;
+  files.WriteSettings();
+  auto form = files.Make();
+  const TFRM_powfactcont& f = *form;
+  const StatusFrame reply = FullStatusReply();
+  const std::vector<uint8_t> payload(reply.rx.begin() + 3, reply.rx.end() - 2);
+  PutStatusReply(form->exchange, payload);
+  form->ShowMeasures();
+  // The first reply's bar uses the unit kept before it: none yet.
+  EXPECT_EQ(ReactiveBars(f.IMG_qrich), (std::pair<int, int>{0, 0}));
+  form->ShowMeasures();
+  // L1's need 3.456 kvar in bars of 1.5: 2.3, so three bars toward OUT.
+  EXPECT_EQ(ReactiveBars(f.IMG_qrich), (std::pair<int, int>{3, 0}));
+
+  struct Row {
+    const char* field;
+    const QLabel* label;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"power factor L1", f.LAB_cosfiR, "0.91"},         {"power factor L2", f.LAB_cosfiS, "0.87"},
+      {"power factor L3", f.LAB_cosfiT, "0.77"},         {"power factor mean", f.LAB_cosfi, "0.85"},
+      {"zone L1", f.LAB_cosfizoneR, "I"},                {"zone L2", f.LAB_cosfizoneS, " C"},
+      {"zone L3", f.LAB_cosfizoneT, "I"},                {"zone of the mean", f.LAB_cosfizone, "IND"},
+      {"voltage L1", f.LAB_voltR, "231"},                {"voltage L2", f.LAB_voltS, "229"},
+      {"voltage L3", f.LAB_voltT, "226"},                {"voltage mean", f.LAB_volt, "228"},
+      {"current L1", f.LAB_currentR, "123"},             {"current L2", f.LAB_currentS, "45.7"},
+      {"current L3", f.LAB_currentT, "8.9"},             {"current mean", f.LAB_current, "59.3"},
+      {"reactive L1", f.LAB_varR, "8.76"},               {"reactive L2", f.LAB_varS, "-23.46"},
+      {"reactive L3", f.LAB_varT, "154"},                {"reactive sum", f.LAB_kvar, "140"},
+      {"active L1", f.LAB_wR, "45.7"},                   {"active L2", f.LAB_wS, "7.12"},
+      {"active L3", f.LAB_wT, "-1.23"},                  {"active sum", f.LAB_kw, "51.6"},
+      {"apparent L1", f.LAB_vaR, "51.2"},                {"apparent L2", f.LAB_vaS, "9.88"},
+      {"apparent L3", f.LAB_vaT, "235"},                 {"apparent total", f.LAB_kva, "149"},
+      {"need L1", f.LAB_qrichR, "3.46"},                 {"need L2", f.LAB_qrichS, "-12.3"},
+      {"need L3", f.LAB_qrichT, "123"},                  {"need sum", f.LAB_qrich, "115"},
+      {"frequency", f.LAB_freq, "50"},                   {"desired power factor", f.LAB_cosfides, "0.93"},
+      {"desired zone", f.LAB_cosfideszone, "   CAP"},    {"temperature", f.LAB_temp, "47"},
+      {"temperature unit", f.LAB_desctemp, "Temperature °F"},
+      {"alarm", f.TXT_alarm, "Overcompensation Alarm"},
+      {"THD current L1", f.LAB_thdIR, "17%"},            {"THD current L2", f.LAB_thdIS, "23%"},
+      {"THD current L3", f.LAB_thdIT, "31%"},            {"THD current total", f.LAB_thdI, "---"},
+      {"THD voltage L1", f.LAB_thdVR, "4%"},             {"THD voltage L2", f.LAB_thdVS, "6%"},
+      {"THD voltage L3", f.LAB_thdVT, "8%"},             {"THD voltage total", f.LAB_thdV, "254%"},
+      {"step 1 title", f.LAB_titstep[1], "Step 1 R"},    {"step 2 title", f.LAB_titstep[2], "Step 2 S"},
+      {"step 3 title", f.LAB_titstep[3], "Step 3 T"},    {"step 4 title", f.LAB_titstep[4], "Step 4"},
+      {"step 5 title", f.LAB_titstep[5], "Step 5 R"},    {"step 6 title", f.LAB_titstep[6], "Step 6 S"},
+      {"step 7 title", f.LAB_titstep[7], "Step 7 T"},    {"step 8 title", f.LAB_titstep[8], "Step 8"},
+      {"step 9 title", f.LAB_titstep[9], "Step 9 R"},    {"step 10 title", f.LAB_titstep[10], "Step 10 S"},
+      {"step 11 title", f.LAB_titstep[11], "Step 11 T"}, {"step 12 title", f.LAB_titstep[12], "FAN"},
+      {"step 1 kvar", f.LAB_Qstep[1], "1.23"},           {"step 2 kvar", f.LAB_Qstep[2], "-2.35"},
+      {"step 3 kvar", f.LAB_Qstep[3], "3.46"},           {"step 4 kvar", f.LAB_Qstep[4], "4.56"},
+      {"step 5 kvar (absent)", f.LAB_Qstep[5], "-"},     {"step 6 kvar", f.LAB_Qstep[6], "6.78"},
+      {"step 7 kvar", f.LAB_Qstep[7], "7.89"},           {"step 8 kvar", f.LAB_Qstep[8], "8.92"},
+      {"step 9 kvar", f.LAB_Qstep[9], "9.13"},           {"step 10 kvar", f.LAB_Qstep[10], "10.24"},
+      {"step 11 kvar", f.LAB_Qstep[11], "11.35"},        {"step 12 kvar (fan)", f.LAB_Qstep[12], "-"},
+      {"step 1 insertions", f.LAB_inserzionistep[1], "70001"},
+      {"step 2 insertions", f.LAB_inserzionistep[2], "131074"},
+      {"step 3 insertions", f.LAB_inserzionistep[3], "5"},
+      {"step 4 insertions", f.LAB_inserzionistep[4], "262147"},
+      {"step 5 insertions", f.LAB_inserzionistep[5], "-"},
+      {"step 6 insertions", f.LAB_inserzionistep[6], "65535"},
+      {"step 7 insertions", f.LAB_inserzionistep[7], "65536"},
+      {"step 8 insertions", f.LAB_inserzionistep[8], "4294967295"},
+      {"step 9 insertions", f.LAB_inserzionistep[9], "12"},
+      {"step 10 insertions", f.LAB_inserzionistep[10], "1234567"},
+      {"step 11 insertions", f.LAB_inserzionistep[11], "42"},
+      {"step 12 insertions", f.LAB_inserzionistep[12], "-"},
+      {"step 1 ON time", f.LAB_tempostep[1], "0:59"},    {"step 2 ON time", f.LAB_tempostep[2], "1:00"},
+      {"step 3 ON time", f.LAB_tempostep[3], "1:01"},    {"step 4 ON time", f.LAB_tempostep[4], "23:59"},
+      {"step 5 ON time", f.LAB_tempostep[5], "-"},       {"step 6 ON time", f.LAB_tempostep[6], "2:02"},
+      {"step 7 ON time", f.LAB_tempostep[7], "0:00"},    {"step 8 ON time", f.LAB_tempostep[8], "0:01"},
+      {"step 9 ON time", f.LAB_tempostep[9], "100:00"},  {"step 10 ON time", f.LAB_tempostep[10], "34:17"},
+      {"step 11 ON time", f.LAB_tempostep[11], "1111:06"},
+      {"step 12 ON time", f.LAB_tempostep[12], "-"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.field);
+    EXPECT_EQ(r.label->text().toStdString(), r.text);
+  }
+
+  struct Gauge {
+    const char* field;
+    const QProgressBar* bar;
+    int minimum, maximum, progress;
+  };
+  const Gauge gauges[] = {
+      {"current L1 gauge", f.BAR_currentR, 0, 15000, 12345}, {"current L2 gauge", f.BAR_currentS, 0, 15000, 4567},
+      {"current L3 gauge", f.BAR_currentT, 0, 15000, 891},   {"current mean gauge", f.BAR_current, 0, 15000, 5934},
+      {"temperature gauge", f.BAR_temp, 34, 140, 47},
+  };
+  for (const Gauge& g : gauges) {
+    SCOPED_TRACE(g.field);
+    EXPECT_EQ(GaugeMinimum(*g.bar), g.minimum);
+    EXPECT_EQ(GaugeMaximum(*g.bar), g.maximum);
+    EXPECT_EQ(GaugeProgress(*g.bar), g.progress);
+  }
+
+  // Step lamps on both pages: on_mask 0x0A69 lights steps 1, 4, 6, 7, 10 and 12.
+  for (int k = 1; k <= 12; ++k) {
+    SCOPED_TRACE("lamp of step " + std::to_string(k));
+    const bool on = (0x0A69 >> (k - 1)) & 1;
+    EXPECT_TRUE(SameLamp(f.IMG_step[k], on ? f.IMG_ledrosso : f.IMG_ledoff));
+    EXPECT_TRUE(SameLamp(f.IMG_led[k], on ? f.IMG_ledrosso : f.IMG_ledoff));
+  }
+
+  struct Kept {
+    const char* field;
+    double value;
+    double expected;
+  };
+  const Kept kept[] = {
+      {"status bits", f.device_status_bits + 0.0, 0x21},    {"auto mode", f.device_in_auto_mode + 0.0, 1},
+      {"quadrant", f.quadrant + 0.0, 2},                    {"step count", f.step_count + 0.0, 12},
+      {"voltage L1", f.phase_voltage[0] + 0.0, 231},        {"voltage L2", f.phase_voltage[1] + 0.0, 229},
+      {"voltage L3", f.phase_voltage[2] + 0.0, 226},        {"current L1", f.phase_current[0], 123.45},
+      {"current L2", f.phase_current[1], 45.67},      {"current L3", f.phase_current[2], 8.91},
+      {"power factor L1", f.phase_power_factor[0], 0.912}, {"power factor L2", f.phase_power_factor[1], 0.873},
+      {"power factor L3", f.phase_power_factor[2], 0.768}, {"mean power factor", f.mean_power_factor, 0.851},
+      {"desired power factor", f.desired_power_factor, -0.93},
+      {"need L1", f.reactive_need[0], 3.456},         {"need L2", f.reactive_need[1], -12.345},
+      {"need L3", f.reactive_need[2], 123.456},       {"bar unit", f.reactive_bar_unit, 1.5},
+      {"angle voltage L1", f.phasor_angle[0], 10},    {"angle voltage L2", f.phasor_angle[1], 130},
+      {"angle voltage L3", f.phasor_angle[2], 250},   {"angle current L1", f.phasor_angle[3], 35},
+      {"angle current L2", f.phasor_angle[4], 155},   {"angle current L3", f.phasor_angle[5], 275},
+      {"desired bar position", f.TRK_cosfides->value() + 0.0, -7},
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.field);
+    EXPECT_NEAR(k.value, k.expected, 1e-4);
+  }
+  EXPECT_FALSE(f.LAB_reconnection->isHidden());
+  EXPECT_FALSE(f.BEV_alarm->isHidden());
+  EXPECT_TRUE(SameLamp(f.IMG_auto, f.IMG_ledrosso));
+  EXPECT_TRUE(SameLamp(f.IMG_man, f.IMG_ledoff));
+
+  // The next reply's bar takes this reply's unit: with 0.5 kvar per bar, still three.
+  StatusFrame finer = FullStatusReply();
+  finer.I32(166, 500);
+  PutStatusReply(form->exchange, std::vector<uint8_t>(finer.rx.begin() + 3, finer.rx.end() - 2));
+  form->ShowMeasures();
+  EXPECT_EQ(ReactiveBars(f.IMG_qrich), (std::pair<int, int>{3, 0}));
+  form->ShowMeasures();
+  EXPECT_EQ(ReactiveBars(f.IMG_qrich), (std::pair<int, int>{7, 0}));
+  form->close();
 }
 
 TEST(StatusPageOffline, AShortReplyKeepsThePageAndAReplyIsShownQuickly) {

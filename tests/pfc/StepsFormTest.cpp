@@ -22,7 +22,7 @@ class StepsForm : public SimFormFixture {
  protected:
   void SetUp() override {
     SimFormFixture::SetUp();
-    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }));
   }
   // Write requests (operation 0) of `command` the controller has seen.
   std::vector<Payload> Writes(uint8_t command) const {

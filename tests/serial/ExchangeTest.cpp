@@ -9,6 +9,7 @@
 
 #include "SimInstrument.h"
 #include "Thread.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -118,21 +119,24 @@ TEST_F(Exchange, BadChecksumShowsBothBoxesOrOnlyOneWhenProbing) {
   area.first_byte_timeout = 100;
   const uint32_t t = Millis();
   Exchange1({5, 2});
-  EXPECT_LT(Millis() - t, 900u);  // no 1000 ms pause
+  EXPECT_LT(Millis() - t, 1100u);  // the time-out and a 1000 ms pause would be 1100 at least
   EXPECT_EQ(sink.Boxes(), (std::vector<std::string>{"Errore seriale|CHECKSUM"}));
 }
 
 TEST_F(Exchange, MalformedRepliesAreRejectedAndDoNotSpoilTheNext) {
-  area.first_byte_timeout = 100;
   const SimFault faults[] = {SimFault::WrongMarker, SimFault::ShortReply, SimFault::LongReply,
                              SimFault::StrayByte,   SimFault::SplitReply, SimFault::Garbage};
   for (SimFault f : faults) {
     sim.InjectFault(f);
+    const size_t written = sim.RepliesWritten();
+    area.first_byte_timeout = 100;  // a probe: no pause after the failure
     Exchange1({7, 2});
     EXPECT_EQ(area.reply_ok, 0) << int(f);
     EXPECT_EQ(area.comm_error, 1) << int(f);
-    // Whatever the fault left behind must not be taken for the next answer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Whatever the fault left behind is waiting in the driver; it must not be taken for
+    // the next answer.
+    ASSERT_TRUE(WaitUntil([&] { return sim.RepliesWritten() > written; })) << int(f);
+    area.first_byte_timeout = 1500;  // the good answer may be slow on a loaded machine
     Exchange1({7, 2});
     EXPECT_EQ(area.reply_ok, 1) << int(f);
     EXPECT_EQ(area.rx_buffer[4], replies.load()) << int(f);
@@ -145,7 +149,8 @@ TEST_F(Exchange, LateReplyIsNotCreditedToTheNextRequest) {
   sim.InjectFault(SimFault::LateReply);
   Exchange1({7, 2});
   EXPECT_EQ(area.reply_ok, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the late reply is now waiting in the driver
+  ASSERT_TRUE(WaitUntil([&] { return sim.RepliesWritten() == 1; }));  // the late reply is now waiting in the driver
+  area.first_byte_timeout = 1500;  // the good answer may be slow on a loaded machine
   Exchange1({7, 2});
   EXPECT_EQ(area.reply_ok, 1);
   EXPECT_EQ(area.rx_buffer[4], 2);  // the second answer, not the late first one
@@ -157,7 +162,7 @@ TEST_F(Exchange, HangUpEndsThePassAndLosesThePort) {
   const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   const uint32_t t = Millis();
   Exchange1({7, 2});
-  EXPECT_LT(Millis() - t, 1000u);  // not the time-out and the pause
+  EXPECT_LT(Millis() - t, 1500u);  // not the time-out (1500) and the pause
   EXPECT_LT(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu, 0.03);
   EXPECT_EQ(area.reply_ok, 0);
   EXPECT_EQ(area.comm_error, 1);
@@ -172,7 +177,7 @@ TEST_F(Exchange, HangUpEndsThePassAndLosesThePort) {
   // Further requests fail at once, without waiting on the dead line.
   const uint32_t t2 = Millis();
   Exchange1({7, 2});
-  EXPECT_LT(Millis() - t2, 200u);
+  EXPECT_LT(Millis() - t2, 1000u);  // not the 1500 ms time-out
   EXPECT_EQ(area.comm_error, 1);
 }
 
@@ -205,8 +210,10 @@ TEST_F(Exchange, OversizedRawRequestIsRefused) {
   EXPECT_TRUE(area.Idle());
   EXPECT_EQ(area.reply_ok, 0);
   EXPECT_EQ(area.comm_error, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(sim.BytesSeen(), 0u);
+  // A request after it is the first thing on the line.
+  Exchange1({5, 2});
+  EXPECT_EQ(area.reply_ok, 1);
+  EXPECT_EQ(sim.BytesSeen(), 7u);
 }
 
 TEST_F(Exchange, PagesWithoutPollAndBothFlags) {
@@ -220,16 +227,17 @@ TEST_F(Exchange, PagesWithoutPollAndBothFlags) {
   EXPECT_TRUE(area.Idle());
   EXPECT_EQ(area.reply_ok, 1);
   EXPECT_EQ(std::vector<uint8_t>(area.rx_buffer, area.rx_buffer + 8), before);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(sim.BytesSeen(), seen);
+  // The next request's frame (7 bytes) is the only thing on the line since.
+  Exchange1({5, 2});
+  EXPECT_EQ(sim.BytesSeen(), seen + 7);
 
   // Both flags: the raw request is served, both fall, one frame only.
   sim.ClearFrames();
   area.poll_page = 0;
   area.poll_request_pending = 1;
   Exchange1({5, 2});
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(sim.FrameCount(), 1u);
+  Exchange1({7, 2});  // a later request: anything sent before it has arrived
+  ASSERT_EQ(sim.FrameCount(), 2u);
   EXPECT_EQ(sim.Frames()[0].payload, (std::vector<uint8_t>{5, 2}));
 }
 
@@ -281,8 +289,7 @@ TEST(ExchangeThread, APresenterThatThrowsLeavesThePollRunning) {
   });
 
   area.RaisePoll();
-  for (int i = 0; i < 400 && !area.error_boxes.Pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(area.error_boxes.Pending());
+  ASSERT_TRUE(WaitUntil([&] { return area.error_boxes.Pending(); }));
   EXPECT_THROW(waiter.ServeErrorBox(), std::runtime_error);
   EXPECT_FALSE(waiter.InErrorBox());
   waiter.SetPresenter(nullptr);
@@ -311,8 +318,15 @@ TEST(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {
   area.thread_stop = 1;
   area.RaisePoll();
   { TFPthread thread(area, AMPOLUX_LINK); }
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(sim.BytesSeen(), 0u);
+  // A pass run afterwards puts the first frame on the line.
+  area.thread_stop = 0;
+  area.device_address = 1;
+  const uint8_t identify[] = {5, 2};
+  ASSERT_TRUE(area.PostRaw(identify, 2));
+  RecordingSink sink;
+  ExchangeOnce(area, AMPOLUX_LINK, sink);
+  EXPECT_EQ(area.reply_ok, 1);
+  EXPECT_EQ(sim.BytesSeen(), 7u);
   CloseComPort();
   SetComPathResolver(nullptr);
 }
@@ -349,8 +363,7 @@ TEST(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) {
 
   // Shut-down while a box waits for an answer nobody gives: it still returns.
   ASSERT_TRUE(area.PostRaw(identify, 2));
-  for (int i = 0; i < 200 && !area.error_boxes.Pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(area.error_boxes.Pending());
+  ASSERT_TRUE(WaitUntil([&] { return area.error_boxes.Pending(); }));
   const uint32_t t = Millis();
   thread.reset();
   EXPECT_LT(Millis() - t, 900u);

@@ -297,5 +297,7 @@ void SimInstrument::HandleFrame(const SimFrame& f) {
       break;
     }
   }
-  if (!stop_) WriteAll(reply.data(), reply.size());
+  if (stop_) return;
+  WriteAll(reply.data(), reply.size());
+  ++replies_written_;
 }

@@ -79,6 +79,8 @@ class SimInstrument {
   std::vector<SimFrame> Frames() const;
   size_t FrameCount() const;
   size_t BytesSeen() const { return bytes_seen_.load(); }
+  // Replies (faulty ones included) whose last byte has been written onto the line.
+  size_t RepliesWritten() const { return replies_written_.load(); }
   void ClearFrames();
   // Waits up to `ms` for at least `n` frames.
   bool WaitFrames(size_t n, int ms) const;
@@ -102,6 +104,7 @@ class SimInstrument {
   std::atomic<int> trickle_gap_ms_{90};
   std::atomic<int> reply_delay_ms_{5};
   std::atomic<size_t> bytes_seen_{0};
+  std::atomic<size_t> replies_written_{0};
   std::atomic<bool> hangup_requested_{false};
   std::atomic<bool> hung_up_{false};
 

@@ -26,18 +26,41 @@ std::vector<uint8_t> Payload() {
 }
 }  // namespace
 
+// Every field holds its own value (signs and the largest codes among them); the page is
+// written in its own order, each label beside its fixed caption.
 TEST(Calibration, FieldFormatsSignsAndSinglePrecision) {
   std::vector<uint8_t> p = Payload();
   auto frame_at = [&](size_t frame_pos) { return &p[frame_pos - 3]; };
+  auto u16 = [&](size_t pos, uint16_t v) { PutU16BE(frame_at(pos), v); };
+  auto u32 = [&](size_t pos, uint32_t v) { PutU32BE(frame_at(pos), v); };
+  u16(10, 65535);
+  u16(29, 0x8000);
+  u16(31, 1234);
+  frame_at(33)[0] = 250;
   frame_at(37)[0] = 0xFF;  // -200
   frame_at(37)[1] = 0x38;
-  PutU32BE(frame_at(39), 0xFFFFFFFFu);
-  PutU32BE(frame_at(105), 230456);  // thousandths of a volt
-  PutU32BE(frame_at(125), 4294967295u);
-  PutU16BE(frame_at(10), 65535);
-  PutU16BE(frame_at(29), 0x8000);
-  frame_at(33)[0] = 250;
+  u32(39, 0xFFFFFFFFu);
+  u16(43, static_cast<uint16_t>(-301));
+  u32(45, 100002);
+  u16(49, 402);
+  frame_at(51)[0] = 17;
   frame_at(52)[0] = 255;
+  u32(59, 300003);
+  u32(63, 2147483648u);
+  u16(81, static_cast<uint16_t>(-503));
+  u32(83, 400004);
+  u16(87, 604);
+  u32(89, 500005);
+  u16(93, static_cast<uint16_t>(-705));
+  u32(95, 600006);
+  u16(99, 806);
+  u32(101, 700007);
+  u32(105, 230456);  // thousandths of a volt
+  u32(109, 231789);
+  u32(113, 229012);
+  u32(117, 5123);
+  u32(121, 17345);
+  u32(125, 4294967295u);
   const std::vector<uint8_t> frame = BuildReplyFrame(2, p);
 
   // The decimal point stays "." whatever the regional settings say.
@@ -48,20 +71,48 @@ TEST(Calibration, FieldFormatsSignsAndSinglePrecision) {
   if (c_numeric != nullptr) std::setlocale(LC_NUMERIC, "C");
   QLocale::setDefault(saved);
   ASSERT_TRUE(texts);
-  ASSERT_EQ(texts->size(), METER_CALIBRATION_FIELD_COUNT);
-  auto m = ByLabel(*texts);
-  EXPECT_EQ(m["LAB_offVR"], "-200");
-  EXPECT_EQ(m["LAB_rappVR"], "4294967295");
-  EXPECT_EQ(m["LAB_VefffondR"], "230.455994");
-  EXPECT_EQ(m["LAB_IefffondT"], "4294967.500000");
-  EXPECT_EQ(m["LAB_VefffondS"], "0.000000");
-  EXPECT_EQ(m["LAB_campioni"], "65535");
-  EXPECT_EQ(m["LAB_timinibmem"], "-32768");
-  EXPECT_EQ(m["LAB_timinibsave"], "250");
-  EXPECT_EQ(m["LAB_poszeroI"], "255");
-  // Written in the page's order: samples first, the timers last.
-  EXPECT_STREQ(texts->front().label, "LAB_campioni");
-  EXPECT_STREQ(texts->back().label, "LAB_timinibsave");
+
+  struct Row {
+    const char* label;
+    const char* caption;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"LAB_campioni", "Campioni periodo = ", "65535"},
+      {"LAB_poszeroV", "Posizione zero V =", "17"},
+      {"LAB_poszeroI", "Posizione zero I =", "255"},
+      {"LAB_offVR", "Offset V R= ", "-200"},
+      {"LAB_offVS", "Offset V S= ", "-503"},
+      {"LAB_offVT", "Offset V T= ", "-705"},
+      {"LAB_offIR", "Offset I R= ", "-301"},
+      {"LAB_offIS", "Offset I S= ", "604"},
+      {"LAB_offIT", "Offset I T= ", "806"},
+      {"LAB_offIx5", "Offset Ix5 = ", "402"},
+      {"LAB_rappVR", "Rapp. V R= ", "4294967295"},
+      {"LAB_rappVS", "Rapp. V S= ", "400004"},
+      {"LAB_rappVT", "Rapp. V T= ", "600006"},
+      {"LAB_rappIR", "Rapp. I R= ", "100002"},
+      {"LAB_rappIS", "Rapp. I S= ", "500005"},
+      {"LAB_rappIT", "Rapp. I T= ", "700007"},
+      {"LAB_rappIx5", "Rapp. Ix5 =", "300003"},
+      {"LAB_sommaI2", "Somma quadrati I ist.=", "2147483648"},
+      {"LAB_VefffondR", "V efficace fondamentale R=", "230.455994"},
+      {"LAB_VefffondS", "V efficace fondamentale S=", "231.789001"},
+      {"LAB_VefffondT", "V efficace fondamentale T=", "229.011993"},
+      {"LAB_IefffondR", "I efficace fondamentale R= ", "5.123000"},
+      {"LAB_IefffondS", "I efficace fondamentale S= ", "17.344999"},
+      {"LAB_IefffondT", "I efficace fondamentale T= ", "4294967.500000"},
+      {"LAB_timinibmem", "timerinibmemmax", "-32768"},
+      {"LAB_timagg", "timeraggcont", "1234"},
+      {"LAB_timinibsave", "timerinibsavemax", "250"},
+  };
+  ASSERT_EQ(texts->size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].label);
+    EXPECT_STREQ((*texts)[i].label, rows[i].label);
+    EXPECT_EQ((*texts)[i].text, rows[i].text);
+    EXPECT_STREQ(METER_CALIBRATION_FIELDS[i].caption, rows[i].caption);
+  }
 }
 
 TEST(Calibration, ShortReplyIsNotDecoded) {

@@ -1,12 +1,16 @@
 // The printed parameter sheet: the head and the row operation against a recording
-// canvas, and the print job's flow on a PDF printer.
+// canvas, rows that run past the page, the face, and the print job's flow on a PDF printer.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "Dialogs.h"
@@ -118,6 +122,129 @@ TEST_F(SheetTest, HeadAndBodyFollowThePageGeometry) {
   for (const Call& c : canvas.calls) labels += c.text == "A.HU:" && c.x1 == m;
   EXPECT_EQ(labels, 2);
   EXPECT_FALSE(Find(""));  // empty answers and values draw nothing
+}
+
+// The page each call was drawn on, from 0.
+std::vector<int> PageOf(const RecordingCanvas& canvas) {
+  std::vector<int> pages;
+  int page = 0;
+  for (const Call& c : canvas.calls) {
+    page += c.kind == Call::Kind::Page;
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+TEST_F(SheetTest, RowsPastTheBottomContinueOnANewPageAtTheSameMargins) {
+  const int m = W / 10, y0 = 3 * m / 4;
+  const int h = RecordingCanvas::LineHeight(11, false);
+  auto rows = [](int from, int to) {
+    std::vector<SheetLine> lines;
+    for (int i = from; i < to; ++i)
+      lines.push_back(SheetLine::Row({{0, 1000, QStringLiteral("R%1").arg(i), nullptr, SheetCell::Value::Text, "v"}}));
+    return lines;
+  };
+  auto draw = [&](RecordingCanvas& canvas, std::vector<SheetLine> body) {
+    SheetContent c = Content();
+    c.body = [body](const SheetPrinter&) { return body; };
+    return DrawParameterSheet(canvas, c, "ACME", "X");
+  };
+  auto on_page = [](const RecordingCanvas& canvas, const QString& text) {
+    const std::vector<int> pages = PageOf(canvas);
+    for (size_t i = 0; i < canvas.calls.size(); ++i)
+      if (canvas.calls[i].text == text) return std::pair(pages[i], canvas.calls[i].y1);
+    return std::pair(-1, -1);
+  };
+
+  // A body twice the page: every row once, on the page, the second page from the top.
+  RecordingCanvas plain(W, H);
+  ASSERT_TRUE(draw(plain, rows(0, 120)));
+  const std::vector<int> pages = PageOf(plain);
+  for (size_t i = 0; i < plain.calls.size(); ++i) {
+    const Call& c = plain.calls[i];
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_LE(c.y2, H);
+    if (c.kind == Call::Kind::Text && c.text.startsWith('R')) {
+      EXPECT_EQ(c.x1, m);
+    }
+  }
+  EXPECT_EQ(pages.back(), 1);
+  int last_on_first = -1;
+  for (int i = 0; i < 120; ++i) {
+    const auto [page, y] = on_page(plain, QStringLiteral("R%1").arg(i));
+    ASSERT_GE(page, 0) << i;
+    if (page == 0) last_on_first = i;
+  }
+  ASSERT_GT(last_on_first, 0);
+  const auto [last_page, last_y] = on_page(plain, QStringLiteral("R%1").arg(last_on_first));
+  EXPECT_GT(last_y + 2 * h, H);  // the page was full
+  EXPECT_EQ(on_page(plain, QStringLiteral("R%1").arg(last_on_first + 1)), std::pair(1, y0));
+  EXPECT_EQ(on_page(plain, QStringLiteral("R%1").arg(last_on_first + 2)), std::pair(1, y0 + h));
+
+  // A heading that would end the page goes over with the row under it.
+  RecordingCanvas heading(W, H);
+  std::vector<SheetLine> body = rows(0, last_on_first);
+  body.push_back(SheetLine::Row({{0, 0, "Alarms", nullptr, SheetCell::Value::None},
+                                 {500, 0, "Enabled", nullptr, SheetCell::Value::None}}));
+  for (SheetLine& line : rows(last_on_first, last_on_first + 3)) body.push_back(std::move(line));
+  ASSERT_TRUE(draw(heading, body));
+  EXPECT_EQ(on_page(heading, "Alarms"), std::pair(1, y0));
+  EXPECT_EQ(on_page(heading, "Enabled"), std::pair(1, y0));
+  EXPECT_EQ(on_page(heading, QStringLiteral("R%1").arg(last_on_first)), std::pair(1, y0 + h));
+
+  // A rule that falls at the break is not drawn at the top of the next page.
+  RecordingCanvas rule(W, H);
+  body = rows(0, last_on_first + 1);
+  body.push_back(SheetLine::Rule(true));
+  for (SheetLine& line : rows(last_on_first + 1, last_on_first + 3)) body.push_back(std::move(line));
+  ASSERT_TRUE(draw(rule, body));
+  const std::vector<int> rule_pages = PageOf(rule);
+  for (size_t i = 0; i < rule.calls.size(); ++i)
+    if (rule.calls[i].kind == Call::Kind::Line) {
+      EXPECT_EQ(rule_pages[i], 0);
+    }
+  EXPECT_EQ(on_page(rule, QStringLiteral("R%1").arg(last_on_first + 1)), std::pair(1, y0));
+
+  // A page that cannot be begun ends the drawing, reported; nothing past the bottom.
+  RecordingCanvas refused(W, H);
+  refused.new_page_result = false;
+  EXPECT_FALSE(draw(refused, rows(0, 120)));
+  for (const Call& c : refused.calls) EXPECT_LE(c.y2, H) << c.text.toStdString();
+}
+
+// Where fontconfig answers "Arial" with another face, the sheet still gets Arial's
+// metrics. The alias is set for a child run of this test, before its fonts are read.
+TEST(SheetFace, ArialsMetricsWhateverArialIsAliasedTo) {
+  if (qEnvironmentVariableIsSet("SHEET_FACE_ALIASED")) {
+    const std::string face = QFontInfo(SheetFont(10, false)).family().toStdString();
+    if (!QFontDatabase::families().contains("Arial")) {
+      EXPECT_EQ(QFontInfo(QFont("Arial")).family().toStdString(), "DejaVu Sans");  // the alias is in force
+      EXPECT_EQ(face, "Liberation Sans");
+    } else {
+      EXPECT_EQ(face, "Arial");
+    }
+    EXPECT_TRUE(QFontInfo(SheetFont(10, true)).bold());
+    return;
+  }
+  QTemporaryDir dir;
+  QFile conf(dir.filePath("fonts.conf"));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                            "<dir>/usr/share/fonts</dir><cachedir>%1</cachedir>\n"
+                            "<alias binding=\"same\"><family>Arial</family><prefer><family>DejaVu Sans</family>"
+                            "</prefer></alias>\n</fontconfig>\n")
+                 .arg(dir.filePath("cache"))
+                 .toUtf8());
+  conf.close();
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("FONTCONFIG_FILE", conf.fileName());
+  env.insert("SHEET_FACE_ALIASED", "1");
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SheetFace.ArialsMetricsWhateverArialIsAliasedTo"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 TEST_F(SheetTest, JobAsksAfterItBeganAndReportsAJobThatCannotBegin) {

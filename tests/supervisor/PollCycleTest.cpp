@@ -123,7 +123,7 @@ TEST_F(PollCycleBus, SilenceReportsOnEveryPostingTickUntilAReplyComes) {
 
 TEST_F(PollCycleBus, ReplyOfAnAddressLeftMidPollIsDropped) {
   Tick(inputs, actions);
-  ASSERT_TRUE(sim.WaitFrames(1, 2000));
+  ASSERT_TRUE(sim.WaitFrames(1, WAIT_LIMIT_MS));
   area.device_address = 3;  // a device button, while the poll of address 1 is out
   area.last_address = 0;
   ASSERT_TRUE(TickUntil([&] { return answered == 1; }));

@@ -72,6 +72,117 @@ std::optional<HarmonicsPlan> Harmonics(const std::vector<uint8_t>& frame, uint8_
 }
 }  // namespace
 
+// A meter signal reply laid out byte by byte at its frame positions, every field its own
+// value; bytes 28-31 are not read and hold a marker.
+namespace {
+std::vector<uint8_t> MeterSignalFrame(uint8_t command, uint8_t n, uint8_t channel, uint32_t rv, uint32_t ri,
+                                      uint32_t d, uint32_t g, size_t frame_bytes,
+                                      const std::vector<std::pair<size_t, uint16_t>>& words) {
+  std::vector<uint8_t> p(frame_bytes - 3, 0);
+  auto at = [&](size_t frame_pos) { return &p.at(frame_pos - 3); };
+  *at(3) = command;
+  *at(4) = 3;
+  *at(5) = 0;
+  *at(6) = n;
+  PutU32BE(at(11), rv);
+  PutU32BE(at(15), ri);
+  PutU32BE(at(19), d);
+  PutU32BE(at(23), g);
+  *at(27) = channel;
+  PutU32BE(at(28), 0xA5A5A5A5u);
+  for (const auto& [pos, v] : words) PutU16BE(at(pos), v);
+  return BuildReplyFrame(METER_MARKER, p);
+}
+}  // namespace
+
+TEST(SignalWaveforms, EveryFieldOfAMeterReplyAtItsByte) {
+  // Rv 3, Ri 11, D 7, G 13: kV = 3/7, kI = 13 x 0.2 / 7 x 11.
+  const auto frame = MeterSignalFrame(230, 4, 1, 3, 11, 7, 13, 48,
+                                      {{7, static_cast<uint16_t>(-1234)}, {9, 2345},
+                                       {32, 1000}, {34, static_cast<uint16_t>(-2000)}, {36, 32767}, {38, 0x8000},
+                                       {40, 100}, {42, static_cast<uint16_t>(-200)}, {44, 300},
+                                       {46, static_cast<uint16_t>(-400)}});
+  const auto plan = Waveform(frame, {0, 1});
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->phase_buttons, ButtonChange::Show);
+  EXPECT_EQ(plan->chart, SignalChart::VoltageCurrent);
+  EXPECT_EQ(plan->trace_phase, -1);
+  ASSERT_TRUE(plan->calibration_shown);
+  EXPECT_EQ(plan->voltage_ratio_text, "42.857");
+  EXPECT_EQ(plan->voltage_offset_text, "-1234");
+  EXPECT_EQ(plan->current_ratio_text, "157.143");
+  EXPECT_EQ(plan->current_offset_text, "2345");
+  EXPECT_EQ(plan->selection.graph_view, 0);
+  EXPECT_EQ(plan->selection.phase_channel, 1);
+  EXPECT_TRUE(plan->voltage_drawn);
+  EXPECT_TRUE(plan->current_drawn);
+  const std::vector<double> voltage = {428.571428571429, -857.142857142857, 14043.0, -14043.4285714286};
+  const std::vector<double> current = {408.571428571429, -817.142857142857, 1225.71428571429, -1634.28571428571};
+  ASSERT_EQ(plan->voltage.size(), voltage.size());
+  ASSERT_EQ(plan->current.size(), current.size());
+  for (size_t i = 0; i < voltage.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "sample " << i);
+    EXPECT_NEAR(plan->voltage[i], voltage[i], 1e-9);
+    EXPECT_NEAR(plan->current[i], current[i], 1e-9);
+  }
+}
+
+TEST(SignalHarmonics, EveryFieldOfAMeterReplyAtItsByte) {
+  // n 20, Rv 7, Ri 7, D 4, G 11: kV = 7 / 400, kI = 11 x 0.2 / 400 x 7. Voltage order k
+  // is 1000 + 97k at byte 30 + 2k, the recorded current 3000 + 7k at byte 70 + 2k right
+  // after the voltages, the current bar 5000 + 13k at byte 158 + 2k.
+  std::vector<std::pair<size_t, uint16_t>> words;
+  for (int k = 1; k <= 20; ++k) {
+    words.emplace_back(30 + 2 * k, static_cast<uint16_t>(1000 + 97 * k));
+    words.emplace_back(70 + 2 * k, static_cast<uint16_t>(3000 + 7 * k));
+    words.emplace_back(158 + 2 * k, static_cast<uint16_t>(5000 + 13 * k));
+  }
+  const auto frame = MeterSignalFrame(235, 20, 2, 7, 7, 4, 11, 200, words);
+
+  const auto plan = Harmonics(frame, 2, {3, 5});
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->phase_buttons, ButtonChange::Show);
+  EXPECT_EQ(plan->phase_channel, 2);
+  const std::vector<double> voltage_bars = {
+      0.0,     19.1975, 20.895,  22.5925, 24.29,   25.9875, 27.685,  29.3825, 31.08,   32.7775, 34.475,
+      36.1725, 37.87,   39.5675, 41.265,  42.9625, 44.66,   46.3575, 48.055,  49.7525, 51.45};
+  const std::vector<double> current_bars = {
+      0.0,      193.0005, 193.501,  194.0015, 194.502,  195.0025, 195.503,  196.0035, 196.504,  197.0045, 197.505,
+      198.0055, 198.506,  199.0065, 199.507,  200.0075, 200.508,  201.0085, 201.509,  202.0095, 202.51};
+  const std::vector<double> recorded_currents = {
+      115.7695, 116.039,  116.3085, 116.578,  116.8475, 117.117,  117.3865, 117.656,  117.9255, 118.195,
+      118.4645, 118.734,  119.0035, 119.273,  119.5425, 119.812,  120.0815, 120.351,  120.6205, 120.89};
+  ASSERT_EQ(plan->voltage_bars.size(), voltage_bars.size());
+  ASSERT_EQ(plan->current_bars.size(), current_bars.size());
+  EXPECT_TRUE(plan->voltage_drawn);
+  EXPECT_TRUE(plan->current_drawn);
+  for (size_t k = 0; k < voltage_bars.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "order " << k);
+    EXPECT_NEAR(plan->voltage_bars[k], voltage_bars[k], 1e-9);
+    EXPECT_NEAR(plan->current_bars[k], current_bars[k], 1e-9);
+    if (k == 0) continue;
+    EXPECT_NEAR(plan->table_v[k - 1], voltage_bars[k], 1e-4);
+    EXPECT_NEAR(plan->table_i[k - 1], recorded_currents[k - 1], 1e-4);
+  }
+  EXPECT_EQ(plan->table_rows, 1 << 2);
+  EXPECT_EQ(plan->table_v_count, 20u);
+  EXPECT_EQ(plan->table_i_count, 20u);
+  struct Row {
+    const char* label;
+    QString shown;
+    const char* expected;
+  };
+  const Row readouts[] = {
+      {"LAB_numarmV", plan->voltage_readout.order, "3"},   {"LAB_voltarm", plan->voltage_readout.value, "22.59"},
+      {"LAB_percarmV", plan->voltage_readout.percent, "118%"}, {"LAB_numarmI", plan->current_readout.order, "5"},
+      {"LAB_amperearm", plan->current_readout.value, "195.00"}, {"LAB_percarmI", plan->current_readout.percent, "101%"},
+  };
+  for (const Row& r : readouts) {
+    SCOPED_TRACE(r.label);
+    EXPECT_EQ(r.shown, r.expected);
+  }
+}
+
 TEST(SignalWaveforms, PhaseViewsCycleThroughThePhasesOnePerReply) {
   // The voltages view asks L1, L2, L3, L1 ...; each reply redraws its own phase only.
   SignalSelection s{1, 0};

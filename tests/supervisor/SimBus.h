@@ -34,8 +34,8 @@ class SimBus : public ::testing::Test {
     CloseComPort();
     SetComPathResolver(nullptr);
   }
-  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) { return ::PumpUntil(done, ms); }
-  static bool WaitUntil(const std::function<bool()>& done, int ms = 3000) { return ::WaitUntil(done, ms); }
+  static bool PumpUntil(const std::function<bool()>& done, int ms = WAIT_LIMIT_MS) { return ::PumpUntil(done, ms); }
+  static bool WaitUntil(const std::function<bool()>& done, int ms = WAIT_LIMIT_MS) { return ::WaitUntil(done, ms); }
 
   SimInstrument sim;
   ExchangeArea area;
