@@ -84,8 +84,8 @@ ExchangeArea::ExchangeArea() {
 
 void ExchangeArea::InitTiming() {
   perf_frequency = PerfFrequency();
-  turnaround_gap = perf_frequency / 100;
-  tx_drain_time.store(perf_frequency / 882, std::memory_order_relaxed);
+  turnaround_gap = perf_frequency * TURNAROUND_GAP_MS / 1000;
+  tx_drain_time.store(perf_frequency / BYTE_TIMES_PER_SECOND, std::memory_order_relaxed);
 }
 
 void ExchangeArea::RaisePoll() {

@@ -48,6 +48,12 @@ class ErrorMailbox : public LinkErrorSink {
   std::function<void()> spin_wakeup_;
 };
 
+// The link's unit of line time is 1/882 s whatever the baud rate: the instruments time
+// their replies by it, so RTS lead and hold are counted in it.
+constexpr int64_t BYTE_TIMES_PER_SECOND = 882;
+// RTS off to the end of a pass: the converter needs this long to turn the line round.
+constexpr int64_t TURNAROUND_GAP_MS = 10;
+
 // Everything the main window and the exchange thread share. The two request flags
 // carry the hand-over (release on set, acquire on test); every other field that
 // both sides touch at any time is atomic. The buffers are published by the flags.
