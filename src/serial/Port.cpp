@@ -227,8 +227,8 @@ void FlushComInput() {
 }
 
 int64_t ComLineTimeNs(int32_t bytes, int32_t baud) {
-  if (baud <= 0) baud = 9600;
-  return (static_cast<int64_t>(bytes) * 11 * 1000000000LL + baud - 1) / baud;
+  if (baud <= 0) baud = BUS_BAUD;
+  return (static_cast<int64_t>(bytes) * BITS_PER_CHARACTER * 1000000000LL + baud - 1) / baud;
 }
 
 int32_t DrainComOutput(int32_t limit_ms) {

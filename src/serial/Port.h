@@ -50,7 +50,10 @@ inline int32_t ReadComByte(int32_t timeout_ms, uint8_t* place, const std::atomic
 }
 void RtsOn();
 void RtsOff();
-// How long `bytes` characters of 8E1 (11 bits) take on the line at `baud` (9600 when unknown), in ns.
+// The bus runs at 9600 baud, 8E1: a start bit, eight data bits, even parity and a stop bit.
+constexpr int32_t BUS_BAUD = 9600;
+constexpr int64_t BITS_PER_CHARACTER = 11;
+// How long `bytes` characters of 8E1 take on the line at `baud` (BUS_BAUD when unknown), in ns.
 int64_t ComLineTimeNs(int32_t bytes, int32_t baud);
 // Baud rate of the open port (the accepted rate; 19200 for any other request).
 int32_t ComBaudRate();

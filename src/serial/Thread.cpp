@@ -8,6 +8,22 @@
 
 namespace {
 
+// A reply ends after this long without a byte.
+constexpr int32_t REPLY_SILENCE_MS = 100;
+// A first-byte time-out of this or less is the bus scan's quick probe: its failures show no
+// buffer report and skip the settle pause, so a scan over every address stays quick.
+constexpr uint16_t QUICK_PROBE_TIMEOUT_MS = 100;
+// After a failure the line settles this long before the purge, so the tail of a garbled
+// reply cannot start the next one.
+constexpr uint32_t SETTLE_AFTER_FAILURE_MS = 1000;
+// How often the settle pause looks at thread_stop, so a close never waits for it.
+constexpr uint32_t STOP_CHECK_MS = 20;
+// A failed pass zeroes this head of the reply buffer; the bytes beyond keep what they held,
+// so every reader also checks reply_ok.
+constexpr size_t CLEARED_REPLY_BYTES = 300;
+// RTS holds for the frame's header and sum (5 bytes) and its payload, and one byte time more.
+constexpr int64_t HOLD_BYTE_TIMES_BEYOND_PAYLOAD = 6;
+
 void FinishPass(ExchangeArea& a) {
   a.raw_request_pending.store(0, std::memory_order_release);
   a.poll_request_pending.store(0, std::memory_order_release);
@@ -19,7 +35,7 @@ void PauseMs(uint32_t ms, const std::atomic<uint8_t>& stop) {
   const uint32_t start = TickNow();
   while (!TickElapsed(start, ms) && !stop.load(std::memory_order_acquire)) {
     const uint32_t left = ms - static_cast<uint32_t>(TickNow() - start);
-    SleepUntilPerf(PerfCounter() + static_cast<int64_t>(std::min<uint32_t>(left, 20u)) * 1000000LL);
+    SleepUntilPerf(PerfCounter() + static_cast<int64_t>(std::min<uint32_t>(left, STOP_CHECK_MS)) * 1000000LL);
   }
 }
 
@@ -58,13 +74,13 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   const size_t frame_size = BuildRequestFrame(address, link.frame_marker, a.tx_buffer, a.tx_length, frame);
 
   const int64_t freq = a.perf_frequency > 0 ? a.perf_frequency : PerfFrequency();
-  const int64_t byte_time = freq / 882;
+  const int64_t byte_time = freq / BYTE_TIMES_PER_SECOND;
   a.byte_time.store(byte_time, std::memory_order_relaxed);
 
   // A closed or lost port fails the pass at once: nothing can be sent or heard.
   bool sent = ComPortIsOpen();
-  const int32_t baud = ComBaudRate() > 0 ? ComBaudRate() : 9600;
-  const int64_t char_time = (11 * freq + baud - 1) / baud;  // one 8E1 character on the line
+  const int32_t baud = ComBaudRate() > 0 ? ComBaudRate() : BUS_BAUD;
+  const int64_t char_time = (BITS_PER_CHARACTER * freq + baud - 1) / baud;  // one 8E1 character on the line
   if (sent) {
     // Whatever is still waiting in the driver belongs to an earlier exchange.
     FlushComInput();
@@ -79,7 +95,7 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
     // bytes fails the pass (its output dropped) instead of holding the thread.
     const int64_t t1 = PerfCounter();
     sent = WriteComBlock(frame, static_cast<int32_t>(frame_size)) == PORT_OK;
-    const int64_t drain = byte_time * (a.tx_length + 6);
+    const int64_t drain = byte_time * (a.tx_length + HOLD_BYTE_TIMES_BEYOND_PAYLOAD);
     a.tx_drain_time.store(drain, std::memory_order_relaxed);
     const int64_t line_time = char_time * static_cast<int64_t>(frame_size + 1);
     if (sent) {
@@ -91,7 +107,7 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   }
   const int64_t t2 = PerfCounter();
 
-  // 5. Receive until 100 ms of silence or a full buffer. However the bytes trickle in, the
+  // 5. Receive until REPLY_SILENCE_MS of silence or a full buffer. However the bytes trickle in, the
   // reply ends at the latest one line time of a full buffer after its first byte (so the
   // whole exchange within the first-byte time-out plus that); a reply cut there fails.
   a.reply_ok.store(0);
@@ -111,14 +127,14 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
         cut = true;
         break;
       }
-      const int32_t wait = static_cast<int32_t>(std::min<int64_t>(left_ms, 100));
+      const int32_t wait = static_cast<int32_t>(std::min<int64_t>(left_ms, REPLY_SILENCE_MS));
       const int32_t got = ReadComBytes(wait, &rx[count], room(), &a.thread_stop);
       if (got > 0) {
         count += static_cast<size_t>(got);
         continue;
       }
-      // Less than 100 ms of silence: the bound ended it, not the end of the reply.
-      cut = wait < 100 && ComPortIsOpen() && !a.thread_stop.load(std::memory_order_acquire);
+      // A shorter silence than REPLY_SILENCE_MS: the bound ended it, not the end of the reply.
+      cut = wait < REPLY_SILENCE_MS && ComPortIsOpen() && !a.thread_stop.load(std::memory_order_acquire);
       break;
     }
   }
@@ -137,9 +153,9 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
 
   // 7. Report a failure.
   if (a.reply_ok.load() == 0) {
-    std::memset(a.rx_buffer, 0, 300);
+    std::memset(a.rx_buffer, 0, CLEARED_REPLY_BYTES);
     a.comm_error.store(1);
-    if (a.stop_on_error.load(std::memory_order_relaxed) && timeout > 100) {
+    if (a.stop_on_error.load(std::memory_order_relaxed) && timeout > QUICK_PROBE_TIMEOUT_MS) {
       char text[1000];
       std::snprintf(text, sizeof text, BUFFER_REPORT_FORMAT, rx[0], rx[1], rx[2], static_cast<int>(count));
       sink.ShowBlocking(SERIAL_ERROR_CAPTION, text);
@@ -149,12 +165,12 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   }
 
   // 8. Turnaround after RTS off.
-  const int64_t gap = a.turnaround_gap > 0 ? a.turnaround_gap : freq / 100;
+  const int64_t gap = a.turnaround_gap > 0 ? a.turnaround_gap : freq * TURNAROUND_GAP_MS / 1000;
   SleepUntilPerf(t2 + gap);
 
   // 9. After a failure, let the line settle and drop whatever is left (a lost port has neither).
-  if (a.reply_ok.load() == 0 && timeout > 100 && ComPortIsOpen()) {
-    PauseMs(1000, a.thread_stop);
+  if (a.reply_ok.load() == 0 && timeout > QUICK_PROBE_TIMEOUT_MS && ComPortIsOpen()) {
+    PauseMs(SETTLE_AFTER_FAILURE_MS, a.thread_stop);
     PurgeComPort();
   }
 

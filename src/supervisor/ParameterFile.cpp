@@ -2,12 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QWidget>
 #include <climits>
 #include <cstdint>
 
 #include "Dialogs.h"
+#include "WholeFile.h"
 
 // ---- writing ----
 
@@ -148,6 +148,15 @@ QString ParameterFileName(const QString& chosen, const QString& extension) {
 
 // ---- the file actions ----
 
+namespace {
+
+// A failure's text, then the file and what the system said about it.
+QString WithReason(const QString& text, const QString& path, const std::string& reason) {
+  return text + QLatin1Char('\n') + path + QStringLiteral(": ") + QString::fromLocal8Bit(reason);
+}
+
+}  // namespace
+
 bool SaveParameterFile(const ParameterFileSetup& s) {
   const QString chosen = s.dialogs.SaveFileName(s.save_title, s.filter, s.default_name);
   if (chosen.isEmpty()) return false;
@@ -167,11 +176,11 @@ bool SaveParameterFile(const ParameterFileSetup& s) {
     values.push_back(v);
   }
   const QByteArray text = FormatParameterFile(s.lines, values);
-  // Written aside and renamed over the target: a failure never leaves half a file.
-  QSaveFile file(target);
-  if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) return true;
-  file.cancelWriting();
-  s.dialogs.MessageBox(s.error_caption, s.save_failed, BOX_OKCANCEL);
+  // Written aside, flushed and checked before it replaces the target: a full disk never
+  // leaves half a file, nor an empty one.
+  std::string reason;
+  if (WriteFileWhole(QFile::encodeName(target).toStdString(), text.toStdString(), false, &reason)) return true;
+  s.dialogs.MessageBox(s.error_caption, WithReason(s.save_failed, target, reason), BOX_OKCANCEL);
   return false;
 }
 
@@ -187,18 +196,23 @@ void ApplyLoadPlan(const LoadPlan& plan, const std::vector<QWidget*>& editors, E
 LoadOutcome LoadParameterFile(const ParameterFileSetup& s) {
   const QString chosen = s.dialogs.OpenFileName(s.open_title, s.filter, QString());
   if (chosen.isEmpty()) return LoadOutcome::Cancelled;
-  QFile file(chosen);
+  // Anything but a regular file (a named pipe would block the window) is refused at once.
+  std::string bytes, reason;
   LoadPlan plan;
   QByteArray content;
-  if (file.open(QIODevice::ReadOnly)) {
-    content = file.read(PARAMETER_FILE_READ_LIMIT);
-    if (file.error() == QFileDevice::NoError) plan = PlanParameterLoad(s.lines, content);
+  if (ReadRegularFile(QFile::encodeName(chosen).toStdString(), PARAMETER_FILE_READ_LIMIT, bytes, &reason)) {
+    content = QByteArray::fromStdString(bytes);
+    plan = PlanParameterLoad(s.lines, content);
   }
   if (plan.keys_found == 0) {
-    s.dialogs.MessageBox(s.error_caption, s.load_failed, BOX_OKCANCEL);
+    s.dialogs.MessageBox(s.error_caption, reason.empty() ? s.load_failed : WithReason(s.load_failed, chosen, reason),
+                         BOX_OKCANCEL);
     return LoadOutcome::Failed;
   }
   ApplyLoadPlan(plan, s.editors, s.marks);
-  if (s.after_load && !s.after_load(content)) s.dialogs.MessageBox(s.error_caption, s.load_failed, BOX_OKCANCEL);
+  if (s.after_load) {
+    const QString refused = s.after_load(content);
+    if (!refused.isEmpty()) s.dialogs.MessageBox(s.error_caption, refused, BOX_OKCANCEL);
+  }
   return LoadOutcome::Loaded;
 }

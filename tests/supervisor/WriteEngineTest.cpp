@@ -1,6 +1,3 @@
-// The simulated meter first: its member "signals" must come before Qt defines the keyword.
-#include "SimMeter.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +11,7 @@
 
 #include "Dialogs.h"
 #include "EditMarks.h"
+#include "SimMeter.h"
 #include "Thread.h"
 #include "WriteEngine.h"
 
