@@ -1,5 +1,6 @@
 // The Record page's recording: START, STOP, the recording tick and the folder dialog.
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,9 +144,11 @@ void TFRM_multimeter::TIM_recordTimer() {
     }
   }
 
-  SetShortDateFormat(QStringLiteral("yyyy-MM-dd"));
   const RecordResult r = WriteRecordSample(record_folder, now.date(), RecordHeaderLine(choice),
                                            RecordRowLine(choice, record_sample, now.time()), record_file_state);
+  // Naming a day file switches the program's dates to year-month-day; a tick that never
+  // got a file (no folder, nothing could be created) leaves the platform's format.
+  if (!r.path.isEmpty() && QFileInfo::exists(r.path)) SetShortDateFormat(QStringLiteral("yyyy-MM-dd"));
   const QString caption = ui_texts[TEXT_RECORD];
   switch (r.outcome) {
     case RecordOutcome::Written:

@@ -169,8 +169,9 @@ bool CreateRecordFile(const QString& path, const QByteArray& header_line) {
 }
 
 bool AppendRecordRow(const QString& path, const QByteArray& row_line) {
+  // Unbuffered, so a failed write is seen here and nothing is written later at close.
   QFile f(path);
-  if (!f.open(QIODevice::ReadWrite)) return false;
+  if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
   const qint64 size = f.size();
   QByteArray out;
   if (size > 0) {
@@ -180,7 +181,10 @@ bool AppendRecordRow(const QString& path, const QByteArray& row_line) {
   }
   out += row_line;
   if (!f.seek(size)) return false;
-  return f.write(out) == out.size() && f.flush();
+  if (f.write(out) == out.size()) return true;
+  // A row is whole or absent: what a full disk let through is cut off again.
+  f.resize(size);
+  return false;
 }
 
 bool RecordHeaderMatches(const QString& path, const QByteArray& header_line) {

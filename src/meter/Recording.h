@@ -49,7 +49,8 @@ QString RecordFilePath(const QString& folder, const QString& name);
 // Creates the file with its header line; false (and no file left) when that fails or
 // the file already exists.
 bool CreateRecordFile(const QString& path, const QByteArray& header_line);
-// Appends one line; a file whose last byte is not "\n" gets one first.
+// Appends one line; a file whose last byte is not "\n" gets one first. When the line
+// cannot be written whole the file is cut back to what it was.
 bool AppendRecordRow(const QString& path, const QByteArray& row_line);
 // True when the file's whole first line is `header_line`.
 bool RecordHeaderMatches(const QString& path, const QByteArray& header_line);

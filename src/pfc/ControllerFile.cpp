@@ -1,6 +1,9 @@
 #include "ControllerFile.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "DesiredPowerFactor.h"
 
 namespace capriven {
 
@@ -59,8 +62,12 @@ std::optional<float> DesiredCosPhiFromFile(const QByteArray& value) {
   while (end < value.size() && ((value[end] >= '0' && value[end] <= '9') || value[end] == '.')) ++end;
   float x = 0.0f;
   const auto r = std::from_chars(value.constData() + i, value.constData() + end, x, std::chars_format::fixed);
-  if (r.ec != std::errc() || x == 0.0f) return std::nullopt;
-  return negative ? -x : x;
+  if (r.ec != std::errc() || x == 0.0f || !std::isfinite(x)) return std::nullopt;
+  if (negative) x = -x;
+  // No power factor is above 1, and one past the bar's inductive end would be sent as
+  // that end, which is not what the file holds.
+  if (std::fabs(x) > 1.0f || DesiredPositionOfValue(x) > DESIRED_BAR_MAX) return std::nullopt;
+  return x;
 }
 
 }  // namespace capriven

@@ -50,7 +50,8 @@ void SetFileLines(ParameterFileSetup& setup, const std::vector<ControllerFileLin
 // sign when capacitive (the bar left of its centre); empty when nothing is shown.
 QString DesiredCosPhiFileText(const QString& shown, int bar_position);
 // The value of a "CosfiDes" line read from its start (blanks, a sign, digits with "."):
-// nothing when it has no leading number or is 0, which would ask for no power factor.
+// nothing when it is no power factor the bar can take: no leading number, 0, above 1 in
+// size, or past the bar's inductive end.
 std::optional<float> DesiredCosPhiFromFile(const QByteArray& value);
 
 }  // namespace capriven

@@ -267,8 +267,9 @@ class TFRM_powfactcont : public SupervisorWindow {
   void BOT_loadsendClick();
   void SaveParameterFile();
   void LoadParameterFile(bool send);
-  // The "CosfiDes" line of a loaded file; false when its value cannot be used.
-  bool LoadDesiredCosPhi(const QByteArray& content);
+  // The "CosfiDes" line of a loaded file. A value that is no power factor the bar can
+  // take leaves the bar and the pending send alone and is named in the text returned.
+  QString LoadDesiredCosPhi(const QByteArray& content);
 
   // ---- manual steps, step counters, acquisition, kvar reading, test sequence (MainSteps.cpp) ----
   void ConnectStepHandlers();

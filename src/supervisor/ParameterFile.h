@@ -90,19 +90,21 @@ struct ParameterFileSetup {
   // A line that shows no editor (nullptr in `editors`) is written with this text.
   std::function<QString(size_t line)> line_text = nullptr;
   // Runs after a load has set the editors, with the bytes read, for the values that no
-  // editor holds. False when such a value cannot be used: the load failure is shown.
-  std::function<bool(const QByteArray& content)> after_load = nullptr;
+  // editor holds. A value that cannot be used is left alone and named in the text
+  // returned, shown in a box with the failures' caption; empty when all was used.
+  std::function<QString(const QByteArray& content)> after_load = nullptr;
 };
 
 // Asks for a name, asks before replacing a file, writes every line to a temporary file
-// that then replaces the target (a failure leaves an existing file whole and shows the
-// save failure). True when written.
+// that, once flushed, replaces the target (a failure, a full disk included, leaves an
+// existing file byte for byte and a new name without a file, and shows the save failure
+// with its reason). True when written.
 bool SaveParameterFile(const ParameterFileSetup& setup);
 
 enum class LoadOutcome { Cancelled, Failed, Loaded };
 // Asks for a file and loads it: each found, non-empty value of an enabled editor marks
-// the editor, then sets it. A file that cannot be read or holds none of the read keys
-// shows the load failure.
+// the editor, then sets it. A file that cannot be read (anything but a regular file is
+// refused without waiting) or holds none of the read keys shows the load failure.
 LoadOutcome LoadParameterFile(const ParameterFileSetup& setup);
 // Marks and sets the editors of a plan (disabled editors are passed over).
 void ApplyLoadPlan(const LoadPlan& plan, const std::vector<QWidget*>& editors, EditMarks& marks);

@@ -19,4 +19,10 @@ struct ProgramStart {
   std::function<void(SupervisorWindow&)> create;
 };
 
+// Builds, creates, sizes, centres and shows the window. A failure (an exception) is written
+// to stderr and shown in a box; then nothing is returned.
+std::unique_ptr<SupervisorWindow> StartWindow(Dialogs& dialogs, const QStringList& arguments, const ProgramStart& start);
+
+// The program: 0 after a normal end; a failure status, with the reason on stderr, when the
+// start fails (no display, an exception while the window is made).
 int RunProgram(int argc, char** argv, const ProgramStart& start);

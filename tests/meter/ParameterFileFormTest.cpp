@@ -1,10 +1,12 @@
 // The File page's parameter file and the pages' "Set to default", through the window.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ChildProcess.h"
 #include "EditMarks.h"
 #include "FormFixture.h"
 #include "ParameterTable.h"
@@ -67,6 +69,36 @@ TEST(ParameterFileForm, DefaultsSaveToTheFixtureAndLoadBackMarked) {
     EXPECT_EQ(loaded[i].item, defaults[i].item);
   }
   EXPECT_TRUE(f.dialogs.Messages().empty());
+}
+
+TEST(ParameterFileForm, FullDiskKeepsTheOldFileAndSaysSo) {
+  FormFixture f;
+  f.WriteSettings();
+  auto form = f.Make();
+  form->BOT_defaultall->click();
+  const QString path = f.dir.filePath("old.emc");
+  const QByteArray old = "P01=7\r\nA05=3\r\n";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+  }
+  // The disk takes 64 bytes of the file's 600 or so.
+  const int result = RunInChild(
+      [&] {
+        f.dialogs.file_answers = {path};
+        f.dialogs.box_answers = {ANSWER_OK};  // replace
+        form->BOT_save->click();
+        const auto boxes = f.dialogs.Messages();
+        return boxes.size() == 2 && boxes[1].caption == "File Error" &&
+                       boxes[1].text.startsWith("Was not possible save parameters\n" + path + ": ")
+                   ? 0
+                   : 1;
+      },
+      64);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(QDir(f.dir.path()).entryList({"*.emc*"}, QDir::Files | QDir::Hidden), QStringList{"old.emc"});
 }
 
 // The fixture loaded into a window that has never seen a meter: every editor shows the
@@ -183,7 +215,7 @@ TEST_F(ParameterFileSim, UnreadableFileSendsNothingNotEvenEarlierEdits) {
   form->BOT_loadsend->click();
   ASSERT_EQ(dialogs.Messages().size(), 1u);
   EXPECT_EQ(dialogs.Messages()[0].caption, "File Error");
-  EXPECT_EQ(dialogs.Messages()[0].text, "Was not possible read parameters");
+  EXPECT_TRUE(dialogs.Messages()[0].text.startsWith("Was not possible read parameters\n"));
   ASSERT_TRUE(PumpFrames(2));  // polls after it: anything it sent has arrived
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(form->TXT_p03->text(), "30");

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -274,6 +275,8 @@ TEST_F(RecordForm, MissingFolderStopsAfterTheRequests) {
     EXPECT_TRUE(form->BOT_cancelrec->isChecked());
     EXPECT_FALSE(form->BOT_okrec->isChecked());
     for (QWidget* w : form->RecordSetupControls()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // No day file was named: dates keep the platform's format.
+    EXPECT_EQ(ShortDateFormat(), QLocale().dateFormat(QLocale::ShortFormat));
   }
 }
 
@@ -288,6 +291,7 @@ TEST_F(RecordForm, UnwritableFolderShowsOneBoxAndGoesOn) {
   EXPECT_TRUE(dialogs.Messages()[0].text.contains("/proc/REraza_2026-03-09.csv"));
   EXPECT_TRUE(form->TIM_record->isActive());
   EXPECT_TRUE(form->BOT_okrec->isChecked());
+  EXPECT_EQ(ShortDateFormat(), QLocale().dateFormat(QLocale::ShortFormat));  // no file was made
 }
 
 TEST_F(RecordForm, StartClampsTheIntervalAndLocksTheSetUp) {

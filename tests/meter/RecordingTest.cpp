@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "ChildProcess.h"
 #include "Main.h"
 #include "Recording.h"
 
@@ -269,6 +270,28 @@ TEST_F(RecordFiles, ALineCutShortGetsItsLineEnd) {
   Write(Day(), "Time;A\n10:00:00;1.");
   EXPECT_EQ(Sample("Time;A\n", "10:01:00;2.0\n"), RecordOutcome::Written);
   EXPECT_EQ(Read(Day()), "Time;A\n10:00:00;1.\n10:01:00;2.0\n");
+}
+
+TEST_F(RecordFiles, ARowThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  const QByteArray before = "Time;A;A L1\n10:00:00;0.6;0.6\n";
+  const QByteArray row = "10:00:03;12345.6;0.6\n";
+  const struct {
+    const char* name;
+    QByteArray file;
+  } cases[] = {{"whole last line", before}, {"last line cut short", before + "10:00:01;0."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Day(), c.file);
+    state = {};
+    // The disk is full eight bytes into the row.
+    const int written = RunInChild([&] { return static_cast<int>(Sample("Time;A;A L1\n", row)); },
+                                   static_cast<rlim_t>(c.file.size() + 8));
+    EXPECT_EQ(written, static_cast<int>(RecordOutcome::WriteFailed));
+    EXPECT_EQ(Read(Day()), c.file);
+    // Space again: the next row is whole.
+    EXPECT_EQ(Sample("Time;A;A L1\n", row), RecordOutcome::Written);
+    EXPECT_EQ(Read(Day()), before + (c.file == before ? "" : "10:00:01;0.\n") + row);
+  }
 }
 
 TEST_F(RecordFiles, MissingFolder) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 #include "FormFixture.h"
 #include "IniFile.h"
+#include "ShellApplication.h"
 
 namespace {
 
@@ -20,6 +22,48 @@ IniFile LoadIni(const QString& path) {
   IniFile ini;
   ini.Load(path.toStdString());
   return ini;
+}
+
+// A start that fails is a failure for a script or a launcher too, with the reason.
+TEST(StartupFailure, NoDisplayExitsWithAFailureAndSaysWhy) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  program.setProcessEnvironment(env);
+  program.start(AMPOLUX_PROGRAM, {});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);  // not an abort
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_TRUE(program.readAllStandardError().contains("platform plugin"));
+}
+
+TEST(StartupFailure, AnExceptionWhileTheWindowIsMadeIsShownAndWritten) {
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+    QString reason;
+  } cases[] = {
+      {"standard exception", [] { throw std::runtime_error("port table broken"); }, "port table broken"},
+      {"anything else", [] { throw 7; }, "unknown exception"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDialogs dialogs;
+    ProgramStart start{"ampolux", "Energy meter", nullptr, nullptr};
+    start.make = [&](Dialogs&, QStringList, QString) -> std::unique_ptr<SupervisorWindow> {
+      c.fail();
+      return nullptr;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(StartWindow(dialogs, {}, start), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ampolux: " + c.reason.toStdString() + "\n");
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.Messages()[0].caption, "Energy meter");
+    EXPECT_EQ(dialogs.Messages()[0].text, c.reason);
+    EXPECT_EQ(dialogs.Messages()[0].flags, unsigned(BOX_OK | BOX_ICON_STOP));
+  }
 }
 
 TEST(StartupStore, EmptyFileGivesDefaults) {

@@ -4,13 +4,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 
+#include "ChildProcess.h"
 #include "ControllerFile.h"
 #include "ControllerPages.h"
 #include "ControllerParameters.h"
 #include "Defaults.h"
 #include "Dialogs.h"
+#include "FormFixture.h"
 
 namespace capriven {
 namespace {
@@ -174,11 +179,90 @@ TEST(DesiredCosPhiInFiles, SignedTextBothWays) {
     const char* value;
     std::optional<float> x;
   };
-  for (const Case c : {Case{"0.95", 0.95f}, Case{"-0.95", -0.95f}, Case{" +1.00", 1.0f}, Case{"0.80x", 0.8f},
+  for (const Case c : {Case{"0.95", 0.95f}, Case{"-0.95", -0.95f}, Case{" +1.00", 1.0f}, Case{"0.90x", 0.9f},
                        Case{"0", std::nullopt}, Case{"-", std::nullopt}, Case{"abc", std::nullopt},
                        Case{"1e5", 1.0f}, Case{"inf", std::nullopt}}) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(DesiredCosPhiFromFile(c.value), c.x);
+  }
+}
+
+// The window's own file actions, without a controller.
+class ControllerFileWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files.WriteSettings();
+    form = files.Make();
+  }
+  QString Path() const { return files.dir.filePath("settings.pfc"); }
+  void WriteFile(const QByteArray& content) {
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+  }
+  QByteArray ReadFile() {
+    QFile f(Path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+
+  FormFiles<TFRM_powfactcont> files;
+  std::unique_ptr<TFRM_powfactcont> form;
+};
+
+TEST_F(ControllerFileWindow, FullDiskKeepsTheOldFileAndSaysSo) {
+  const QByteArray old = "P01=7\r\nCosfiDes=0.95\r\n";
+  WriteFile(old);
+  // The disk takes 64 bytes of the file's 700 or so.
+  const int result = RunInChild(
+      [&] {
+        files.dialogs.file_answers = {Path()};
+        files.dialogs.box_answers = {ANSWER_OK};  // replace
+        form->BOT_save->click();
+        const auto boxes = files.dialogs.Messages();
+        return boxes.size() == 2 && boxes[1].caption == "File Error" &&
+                       boxes[1].text.startsWith("Was not possible save parameters\n" + Path() + ": ")
+                   ? 0
+                   : 1;
+      },
+      64);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(), old);
+}
+
+TEST_F(ControllerFileWindow, DesiredPowerFactorOnlyWhenTheBarCanTakeIt) {
+  struct Case {
+    const char* value;
+    int position;  // 3: left where it was
+    bool refused;
+  };
+  const Case cases[] = {
+      {"0.95", 5, false},  {"-0.95", -5, false}, {"1.00", 0, false},
+      {"0.80", 3, true},  // past the bar's inductive end (0.85)
+      {"1.5", 3, true},    {"50", 3, true},      {"0", 3, true},
+      {"abc", 3, true},    {"99999999999999999999", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    form->TRK_cosfides->setValue(3);
+    form->cos_phi_send_pending = 0;
+    form->edit_marks.ClearMarks();
+    files.dialogs.calls.clear();
+    WriteFile(QByteArray("P01=7\r\nCosfiDes=") + c.value + "\r\n");
+    files.dialogs.file_answers = {Path()};
+    form->BOT_load->click();
+    // The rest of the file is loaded whatever the desired power factor.
+    EXPECT_EQ(form->TXT_p01->text(), "7");
+    EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p01));
+    EXPECT_EQ(form->TRK_cosfides->value(), c.position);
+    EXPECT_EQ(form->cos_phi_send_pending, c.refused ? 0 : 1);
+    const auto boxes = files.dialogs.Messages();
+    if (c.refused) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "File Error");
+      EXPECT_EQ(boxes[0].text, QStringLiteral("Data not acceptable on one or more parameters\nCosfiDes=") + c.value);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
   }
 }
 

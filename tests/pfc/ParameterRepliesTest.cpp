@@ -1,6 +1,9 @@
 // The parameters reply: the decoded plan, and the pages it fills.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <cstring>
+
 #include "ControllerPages.h"
 #include "ControllerParameters.h"
 
@@ -9,7 +12,6 @@ namespace {
 
 EditorValue T(const char* text) { return EditorValue::WithText(text); }
 EditorValue I(int item) { return EditorValue::WithItem(item); }
-EditorValue C(bool checked) { return EditorValue::WithCheck(checked); }
 
 ControllerParameters Decode(const ControllerReply& reply) {
   const auto frame = reply.Frame();
@@ -18,67 +20,105 @@ ControllerParameters Decode(const ControllerReply& reply) {
   return p.value_or(ControllerParameters{});
 }
 
-// Every field at its own position, each with a value no other field has.
-ControllerReply DistinctReply() {
+// Every field at its own position, each with a value no other field has; the step codes
+// and the step powers both, so that byte 12 alone makes it a coefficient or a kvar reply.
+ControllerReply FullReply(bool kvar) {
   ControllerReply r;
-  r.U16(5, 501).U16(7, 57).U16(9, 402).U8(11, 240).Steps(6);
-  for (size_t k = 1; k <= 12; ++k) r.Code(k, static_cast<uint8_t>(k + 1)).U8(256 + k - 1, static_cast<uint8_t>(k % 5));
-  r.U16(31, 33).U8(24, 1).U8(25, 2).U8(26, 2).U8(27, 17).U8(55, 0x47).U8(54, 121).U8(53, 9).U8(46, 0x10).U8(117, 0);
-  r.U8(47, 111).U8(56, 31).U8(57, 52).U16(58, 380).U8(108, 7).U8(111, 90).U8(112, 53);
-  for (size_t row = 0; row < 7; ++row) r.U8(36 + row, static_cast<uint8_t>(20 + row));
-  r.U8(43, 0xA5).U8(44, 0x3C).U8(45, 0x81).U8(113, 61).U8(114, 0x02).U8(115, 0x00).U8(116, 0x02);
-  r.U8(48, '2').U8(49, '0').U8(50, '7').U16(51, 0xBEEF);
+  r.U16(5, 517).U16(7, 237).U16(9, 412).U8(11, 45).U16(109, 307).Steps(12);
+  const uint8_t codes[12] = {3, 5, 7, 9, 11, 255, 15, 16, 14, 12, 10, 255};
+  const int32_t powers[12] = {1250, 2500, -5, 5000, 6250, 7500, 10010, 12500, 15000, 20000, 25000, -1};
+  const uint8_t types[12] = {1, 2, 3, 0, 3, 2, 1, 7, 2, 1, 3, 2};
+  for (size_t k = 1; k <= 12; ++k) r.Code(k, codes[k - 1]).Power(k, powers[k - 1]).U8(256 + k - 1, types[k - 1]);
+  if (kvar) r.Kvar();
+  r.U16(31, 47).U8(24, 1).U8(25, 2).U8(26, 1).U8(27, 23).U8(55, 0x45).U8(54, 127).U8(53, 18);
+  r.U8(46, 0x10).U8(117, 0).U8(47, 88).U8(56, 31).U8(57, 52).U16(58, 380).U8(108, 7).U8(111, 93).U8(112, 85);
+  r.U8(48, '4').U8(49, '1').U8(50, '7').U16(51, 0x5AC3);
+  const uint8_t delays[7] = {11, 22, 33, 44, 55, 66, 77};
+  for (size_t row = 0; row < 7; ++row) r.U8(36 + row, delays[row]);
+  r.U8(43, 0xB5).U8(45, 0x4A).U8(44, 0x93);
+  r.U8(113, 61).U8(114, 0x02).U8(116, 0x02).U8(115, 0x01);
   return r;
 }
 
-TEST(ControllerParameters, DecodesEverySettingAndAlarmRow) {
-  const ControllerParameters p = Decode(DistinctReply());
-  EXPECT_EQ(p.step_count, 6);
-  EXPECT_FALSE(p.kvar_mode);
-  EXPECT_TRUE(p.cos_phi_threshold_present);
-  EXPECT_TRUE(p.cos_phi_alarm_present);
-  const auto& e = p.editors;
-  EXPECT_EQ(e[CE_P01], T("501"));
-  EXPECT_EQ(e[CE_P02], T("0.57"));
-  EXPECT_EQ(e[CE_P03], T("402"));
-  EXPECT_EQ(e[CE_P04], T("240"));
-  const char* types[5] = {"3 Ph", "L1", "L2", "L3", "3 Ph"};
-  for (size_t k = 1; k <= 6; ++k) {
-    EXPECT_EQ(e[CE_P05_1 + k - 1], T(std::to_string(k + 1).c_str())) << k;
-    EXPECT_EQ(e[CE_P05T_1 + k - 1], T(types[k % 5])) << k;
+// Both shapes of the reply shown by the window: every editor's text, "-" where the reply
+// leaves an editor alone.
+TEST(ControllerParameters, EveryFieldOfBothRepliesReachesItsEditor) {
+  struct Row {
+    const char* editor;
+    const char* coefficients;
+    const char* kvar;
+  };
+  const Row rows[] = {
+      {"TXT_p01", "517", "517"},           {"TXT_p02", "2.37", "2.37"},
+      {"TXT_p03", "412", "412"},           {"TXT_p04", "45", "45"},
+      {"COM_p05_1", "3", "1.25"},          {"COM_p05_2", "5", "2.50"},
+      {"COM_p05_3", "7", "---"},           {"COM_p05_4", "9", "5.00"},
+      {"COM_p05_5", "11", "6.25"},         {"COM_p05_6", "---", "7.50"},
+      {"COM_p05_7", "15", "10.01"},        {"COM_p05_8", "16", "12.50"},
+      {"COM_p05_9", "14", "15.00"},        {"COM_p05_10", "12", "20.00"},
+      {"COM_p05_11", "10", "25.00"},       {"COM_p05_12", "FAN", "FAN"},
+      {"COM_p05t_1", "L1", "L1"},          {"COM_p05t_2", "L2", "L2"},
+      {"COM_p05t_3", "L3", "L3"},          {"COM_p05t_4", "3 Ph", "3 Ph"},
+      {"COM_p05t_5", "L3", "L3"},          {"COM_p05t_6", "L2", "L2"},
+      {"COM_p05t_7", "L1", "L1"},          {"COM_p05t_8", "3 Ph", "3 Ph"},
+      {"COM_p05t_9", "L2", "L2"},          {"COM_p05t_10", "L1", "L1"},
+      {"COM_p05t_11", "L3", "L3"},         {"COM_p05t_12", "L2", "L2"},
+      {"TXT_sens", "47", "47"},            {"COM_a01", "Single-phase", "Single-phase"},
+      {"COM_a02", "Inverse", "Inverse"},   {"COM_a03", "50 Hz", "50 Hz"},
+      {"COM_a04", "23", "23"},             {"COM_a05", "Enabled", "Enabled"},
+      {"COM_a06", "°F", "°F"},             {"COM_a07", "127", "127"},
+      {"COM_a08", "18", "18"},             {"COM_a09", "6", "6"},
+      {"COM_a10", "88", "88"},             {"COM_a11", "31", "31"},
+      {"COM_a12", "52", "52"},             {"COM_a13", "380", "380"},
+      {"COM_a14", "1  (NC)", "1  (NC)"},   {"COM_a15", "-", "7"},
+      {"COM_a16", "-", "1"},               {"COM_a18", "-", "0.93"},
+      {"COM_a19", "0.85", "0.85"},         {"TXT_version", "41.7", "41.7"},
+      {"TXT_checksum", "5AC3", "5AC3"},    {"LAB_p05", "Steps coefficients [P05]:", "Steps Kvar [P05]:"},
+      {"CHK_abilA0", "1", "1"},            {"CHK_abilA1", "0", "0"},
+      {"CHK_abilA2", "1", "1"},            {"CHK_abilA3", "0", "0"},
+      {"CHK_abilA4", "1", "1"},            {"CHK_abilA5", "1", "1"},
+      {"CHK_abilA6", "0", "0"},            {"CHK_abilA7", "1", "1"},
+      {"CHK_abilA8", "1", "1"},            {"COM_delayA0", "11", "11"},
+      {"COM_delayA1", "22", "22"},         {"COM_delayA2", "33", "33"},
+      {"COM_delayA3", "44", "44"},         {"COM_delayA4", "55", "55"},
+      {"COM_delayA5", "66", "66"},         {"COM_delayA6", "77", "77"},
+      {"COM_delayA7", "18", "18"},         {"COM_delayA8", "61", "61"},
+      {"COM_secminA0", "sec", "sec"},      {"COM_secminA1", "min", "min"},
+      {"COM_secminA2", "sec", "sec"},      {"COM_secminA3", "min", "min"},
+      {"COM_secminA4", "sec", "sec"},      {"COM_secminA5", "sec", "sec"},
+      {"COM_secminA6", "min", "min"},      {"COM_secminA7", "sec", "sec"},
+      {"COM_secminA8", "min", "min"},      {"CHK_discA0", "1", "1"},
+      {"CHK_discA1", "1", "1"},            {"CHK_discA2", "0", "0"},
+      {"CHK_discA3", "0", "0"},            {"CHK_discA4", "1", "1"},
+      {"CHK_discA5", "0", "0"},            {"CHK_discA6", "0", "0"},
+      {"CHK_discA7", "1", "1"},            {"CHK_discA8", "0", "0"},
+  };
+  for (const bool kvar : {false, true}) {
+    SCOPED_TRACE(kvar ? "kvar reply" : "coefficient reply");
+    ControllerPages pages;
+    TFRM_powfactcont& form = *pages.form;
+    const auto frame = FullReply(kvar).Frame();
+    std::memcpy(form.exchange.rx_buffer, frame.data(), frame.size());
+    form.exchange.rx_count = static_cast<uint16_t>(frame.size());
+    form.ShowParameters();
+    EXPECT_EQ(form.step_count, 12);
+    EXPECT_EQ(form.kvar_mode, kvar ? 1 : 0);
+    EXPECT_EQ(form.cos_phi_threshold_present, 1);
+    EXPECT_EQ(form.cos_phi_alarm_present, 1);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.editor);
+      const char* expected = kvar ? row.kvar : row.coefficients;
+      const QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(row.editor));
+      ASSERT_TRUE(w);
+      EXPECT_FALSE(form.edit_marks.IsMarked(w));
+      if (std::strcmp(expected, "-") == 0) {
+        EXPECT_TRUE(w->isHidden());
+        continue;
+      }
+      const auto* box = qobject_cast<const QCheckBox*>(w);
+      EXPECT_EQ(box ? (box->isChecked() ? "1" : "0") : EditorText(w).toStdString(), expected);
+    }
   }
-  EXPECT_EQ(e[CE_SENS], T("33"));
-  EXPECT_EQ(e[CE_A01], I(1));
-  EXPECT_EQ(e[CE_A02], I(1));
-  EXPECT_EQ(e[CE_A03], I(1));
-  EXPECT_EQ(e[CE_A04], T("17"));
-  EXPECT_EQ(e[CE_A05], I(1));  // byte 55 = 0x47: bits 0, 1, 2 and 6
-  EXPECT_EQ(e[CE_A06], I(1));
-  EXPECT_EQ(e[CE_A07], T("121"));
-  EXPECT_EQ(e[CE_A08], T("9"));
-  EXPECT_EQ(e[CE_A09], I(6));  // relay code 0x10
-  EXPECT_EQ(e[CE_A10], T("111"));
-  EXPECT_EQ(e[CE_A11], T("31"));
-  EXPECT_EQ(e[CE_A12], T("52"));
-  EXPECT_EQ(e[CE_A13], T("380"));
-  EXPECT_EQ(e[CE_A14], I(1));
-  EXPECT_EQ(e[CE_A15], T("7"));
-  EXPECT_EQ(e[CE_A16], T("1"));
-  EXPECT_EQ(e[CE_A18], T("0.90"));
-  EXPECT_EQ(e[CE_A19], T("0.53"));
-  for (size_t r = 0; r < 8; ++r) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(e[CE_ENABLED0 + r], C((0xA5 >> r) & 1));
-    EXPECT_EQ(e[CE_DELAY0 + r], T(std::to_string(r == 7 ? 9 : 20 + r).c_str()));
-    EXPECT_EQ(e[CE_UNIT0 + r], I((0x81 >> r) & 1));
-    EXPECT_EQ(e[CE_DISCONNECT0 + r], C((0x3C >> r) & 1));
-  }
-  EXPECT_EQ(e[CE_ENABLED0 + 8], C(true));
-  EXPECT_EQ(e[CE_DELAY0 + 8], T("61"));
-  EXPECT_EQ(e[CE_UNIT0 + 8], I(1));
-  EXPECT_EQ(e[CE_DISCONNECT0 + 8], C(false));
-  EXPECT_EQ(p.version, "20.7");
-  EXPECT_EQ(p.checksum, "BEEF");
 }
 
 TEST(ControllerParameters, SmallFieldsAndTheirSpecialValues) {

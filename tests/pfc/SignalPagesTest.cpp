@@ -160,6 +160,170 @@ TEST_F(SignalPages, DebugPageLabelsAndTwelveStepRows) {
   EXPECT_EQ(form->LST_Qstep->topLevelItem(0)->text(1), "-1.50");
 }
 
+// Reply frames on the controller's layout, built field by field at frame positions.
+struct SignalFrame {
+  std::vector<uint8_t> payload;
+  SignalFrame(uint8_t command, size_t frame_bytes) : payload(frame_bytes - 3, 0xEE) {
+    payload[0] = command;
+    payload[1] = 3;
+  }
+  SignalFrame& U8(size_t at, uint8_t v) {
+    payload[at - 3] = v;
+    return *this;
+  }
+  SignalFrame& U16(size_t at, int v) {
+    PutU16BE(&payload[at - 3], static_cast<uint16_t>(v));
+    return *this;
+  }
+  SignalFrame& U32(size_t at, uint32_t v) {
+    PutU32BE(&payload[at - 3], v);
+    return *this;
+  }
+  // 16-bit values from `at` on.
+  SignalFrame& Values(size_t at, std::initializer_list<int> values) {
+    for (int v : values) U16(at, v), at += 2;
+    return *this;
+  }
+};
+
+std::vector<double> Ys(const QLineSeries* series) {
+  std::vector<double> y;
+  for (const QPointF& p : series->points()) y.push_back(p.y());
+  return y;
+}
+std::vector<double> Bars(const QBarSet* set) {
+  std::vector<double> y;
+  for (int i = 0; i < set->count(); ++i) y.push_back(set->at(i));
+  return y;
+}
+
+// Waveforms of L2: Rv 2500, Ri 1500, D 1000, G 40 give kV 2.5 and kI 40 x 0.2 / 1000 x 1500 = 12;
+// bytes 26-29 are not the controller's and hold 0xEE.
+TEST_F(SignalPages, WaveformReplyEveryField) {
+  form->BOT_grafS->click();
+  SignalFrame f(230, 48);
+  f.U8(5, 0).U8(6, 4).U16(7, -321).U16(9, 456).U32(11, 2500).U32(15, 1500).U32(19, 1000).U16(23, 40).U8(25, 1);
+  f.Values(30, {100, -200, 32767, -32768}).Values(38, {10, -20, 300, -7});
+  Receive(f.payload);
+  form->ShowWaveforms();
+  EXPECT_EQ(form->LAB_Vratio->text(), "250.000");
+  EXPECT_EQ(form->LAB_Voffset->text(), "-321");
+  EXPECT_EQ(form->LAB_Iratio->text(), "150.000");
+  EXPECT_EQ(form->LAB_Ioffset->text(), "456");
+  EXPECT_EQ(Ys(form->Series1), (std::vector<double>{250, -500, 81917.5, -81920}));
+  EXPECT_EQ(Ys(form->Series2), (std::vector<double>{120, -240, 3600, -84}));
+}
+
+// The single traces: signed bytes, each reply with its own factor, offset and trace.
+TEST_F(SignalPages, SingleTraceRepliesEveryField) {
+  // 210: A 16384 gives ratio 0.500 and factor 2.
+  SignalFrame v(210, 216);
+  v.U8(5, 0).U8(6, 4).U32(7, 16384).U8(11, 0x80).U8(12, 0x7F).U8(13, 5).U8(14, 0xFA).U16(211, -1500);
+  Receive(v.payload);
+  form->ShowVoltageWave();
+  EXPECT_EQ(form->LAB_Vratio->text(), "0.500");
+  EXPECT_EQ(form->LAB_Voffset->text(), "-1500");
+  EXPECT_EQ(Ys(form->Series1), (std::vector<double>{-256, 254, 10, -12}));
+
+  // 220: A 49152 gives ratio 150.000; byte 221 set, so the base is 0.2 x 40960 = 8192 and
+  // the factor G 25 x 0.2 x 8192 / 8192 = 5.
+  SignalFrame i(220, 224);
+  i.U8(5, 0).U8(6, 4).U32(7, 49152).U16(11, 25).U8(13, 100).U8(14, 0x9C).U8(15, 7).U8(16, 0x80);
+  i.U16(213, 2345).U32(217, 40960).U8(221, 1);
+  Receive(i.payload);
+  form->ShowCurrentWave();
+  EXPECT_EQ(form->LAB_Iratio->text(), "150.000");
+  EXPECT_EQ(form->LAB_Ioffset->text(), "2345");
+  EXPECT_EQ(Ys(form->Series2), (std::vector<double>{500, -500, 35, -640}));
+  EXPECT_EQ(Ys(form->Series1).size(), 4u) << "the voltage trace is left alone";
+}
+
+// Harmonics of L3: kV = 2500 / (1000 x 100) = 0.025 and kI = 8 / 100000 x 1500 = 0.12; the
+// current values follow the three voltage values.
+TEST_F(SignalPages, HarmonicsReplyEveryField) {
+  form->BOT_armT->click();
+  emit form->harmonic_bars_v->clicked(2);
+  emit form->harmonic_bars_i->clicked(3);
+  SignalFrame f(235, 44);
+  f.U8(5, 0).U8(6, 3).U16(7, 11).U16(9, 22).U32(11, 2500).U32(15, 1500).U32(19, 1000).U16(23, 40).U8(25, 2);
+  f.Values(30, {9200, 460, 65535}).Values(36, {1000, 250, 123});
+  Receive(f.payload);
+  form->ShowHarmonics();
+  const std::vector<double> volts = Bars(form->harmonic_bars_v);
+  const std::vector<double> amps = Bars(form->harmonic_bars_i);
+  const double expected_v[] = {0, 230, 11.5, 1638.375};
+  const double expected_i[] = {0, 120, 30, 14.76};
+  ASSERT_EQ(volts.size(), 4u);
+  ASSERT_EQ(amps.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE("bar " + std::to_string(k));
+    EXPECT_NEAR(volts[k], expected_v[k], 1e-6);
+    EXPECT_NEAR(amps[k], expected_i[k], 1e-6);
+  }
+  EXPECT_EQ(form->LAB_numarmV->text(), "2");
+  EXPECT_EQ(form->LAB_voltarm->text(), "11.50");
+  EXPECT_EQ(form->LAB_percarmV->text(), "5%");
+  EXPECT_EQ(form->LAB_numarmI->text(), "3");
+  EXPECT_EQ(form->LAB_amperearm->text(), "14.76");
+  EXPECT_EQ(form->LAB_percarmI->text(), "12%");
+}
+
+// A calibration reply with every field its own value, signs and the largest codes
+// included: each label, and the step table's 36 powers.
+TEST_F(SignalPages, CalibrationReplyEveryFieldAndStepPower) {
+  std::vector<uint8_t> payload(270, 0);  // frame bytes 3 .. 272
+  payload[0] = 200;
+  payload[1] = 3;
+  auto u8 = [&](size_t at, uint8_t v) { payload[at - 3] = v; };
+  auto u16 = [&](size_t at, int v) { PutU16BE(&payload[at - 3], static_cast<uint16_t>(v)); };
+  auto u32 = [&](size_t at, int64_t v) { PutU32BE(&payload[at - 3], static_cast<uint32_t>(v)); };
+  u16(10, 65535);
+  u16(37, -32768), u32(39, 4294967295), u16(43, -77), u32(45, 1048577), u16(49, 321);
+  u8(51, 255), u8(52, 17), u32(59, 2000001), u32(63, 3000002);
+  u16(81, 32767), u32(83, 1048600), u16(87, -5), u32(89, 999999);
+  u16(93, 12), u32(95, 1234567), u16(99, -1234), u32(101, 7654321);
+  u32(105, 64500), u32(109, 8875), u32(113, 9750), u32(117, 7125), u32(121, 3500), u32(125, 8500);
+  u16(29, 4444), u16(31, 5555), u8(33, 66);  // the meter's timers: nothing here shows them
+  const int32_t power[3][12] = {
+      {-1014, 2027, 3040, 4053, -5066, 6079, 7092, 8106, -9118, 10131, 11144, 12157},
+      {1361, 2374, 3387, -4400, 5413, 6426, 7439, -8452, 9466, 10478, 11491, -12504},
+      {1708, 2721, -3734, 4747, 5760, 6773, -7786, 8799, 9812, 10826, -11838, 12851},
+  };
+  for (size_t k = 0; k < 12; ++k)
+    for (size_t p = 0; p < 3; ++p) u32(129 + 48 * p + 4 * k, power[p][k]);
+  Receive(payload);
+  form->ShowCalibration();
+
+  const std::pair<const QLabel*, const char*> labels[] = {
+      {form->LAB_campioni, "65535"},       {form->LAB_offVR, "-32768"},       {form->LAB_rappVR, "4294967295"},
+      {form->LAB_offIR, "-77"},            {form->LAB_rappIR, "1048577"},     {form->LAB_offIx5, "321"},
+      {form->LAB_poszeroV, "255"},         {form->LAB_poszeroI, "17"},        {form->LAB_rappIx5, "2000001"},
+      {form->LAB_sommaI2, "3000002"},      {form->LAB_offVS, "32767"},        {form->LAB_rappVS, "1048600"},
+      {form->LAB_offIS, "-5"},             {form->LAB_rappIS, "999999"},      {form->LAB_offVT, "12"},
+      {form->LAB_rappVT, "1234567"},       {form->LAB_offIT, "-1234"},        {form->LAB_rappIT, "7654321"},
+      {form->LAB_VefffondR, "64.500000"},  {form->LAB_VefffondS, "8.875000"}, {form->LAB_VefffondT, "9.750000"},
+      {form->LAB_IefffondR, "7.125000"},   {form->LAB_IefffondS, "3.500000"}, {form->LAB_IefffondT, "8.500000"},
+  };
+  for (const auto& [label, text] : labels) {
+    ASSERT_TRUE(label);
+    SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_EQ(label->text().toStdString(), text);
+  }
+  const char* shown[12][3] = {
+      {"-1.01", "1.36", "1.71"},   {"2.03", "2.37", "2.72"},    {"3.04", "3.39", "-3.73"},
+      {"4.05", "-4.40", "4.75"},   {"-5.07", "5.41", "5.76"},   {"6.08", "6.43", "6.77"},
+      {"7.09", "7.44", "-7.79"},   {"8.11", "-8.45", "8.80"},   {"-9.12", "9.47", "9.81"},
+      {"10.13", "10.48", "10.83"}, {"11.14", "11.49", "-11.84"}, {"12.16", "-12.50", "12.85"},
+  };
+  ASSERT_EQ(form->LST_Qstep->topLevelItemCount(), 12);
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    const QTreeWidgetItem* row = form->LST_Qstep->topLevelItem(k);
+    EXPECT_EQ(row->text(0).toStdString(), std::to_string(k + 1));
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(row->text(p + 1).toStdString(), shown[k][p]) << "phase " << p + 1;
+  }
+}
+
 // The pages polled from the simulated controller.
 class SignalPoll : public SimFormFixture {
  protected:

@@ -10,11 +10,12 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
 
+#include "ChildProcess.h"
 #include "Defaults.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
@@ -199,7 +200,7 @@ TEST_F(ParameterFileActions, SaveThatCannotWriteShowsTheFailure) {
   EXPECT_FALSE(SaveParameterFile(Files()));
   ASSERT_EQ(dialogs.Messages().size(), 1u);
   EXPECT_EQ(dialogs.Messages()[0].caption, "File Error");
-  EXPECT_EQ(dialogs.Messages()[0].text, "Was not possible save parameters");
+  EXPECT_TRUE(dialogs.Messages()[0].text.startsWith("Was not possible save parameters\n" + dir.filePath("missing/x.emc")));
   EXPECT_FALSE(QFile::exists(dir.filePath("missing/x.emc")));
 }
 
@@ -208,14 +209,7 @@ TEST_F(ParameterFileActions, SaveThatCannotWriteShowsTheFailure) {
 // the body's result.
 int WithoutRootRights(const std::function<int()>& body) {
   if (geteuid() != 0) return body();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+  return RunInChild([&] { return setgid(65534) != 0 || setuid(65534) != 0 ? 100 : body(); });
 }
 
 TEST_F(ParameterFileActions, SaveIntoReadOnlyFolderShowsTheFailureAndKeepsTheOldFileWhole) {
@@ -233,7 +227,8 @@ TEST_F(ParameterFileActions, SaveIntoReadOnlyFolderShowsTheFailureAndKeepsTheOld
     dialogs.box_answers = {ANSWER_OK};  // replace
     if (SaveParameterFile(Files())) return 1;
     const auto boxes = dialogs.Messages();
-    return boxes.size() == 2 && boxes[1].caption == "File Error" && boxes[1].text == "Was not possible save parameters"
+    return boxes.size() == 2 && boxes[1].caption == "File Error" &&
+                   boxes[1].text.startsWith("Was not possible save parameters\n" + target)
                ? 0
                : 2;
   });
@@ -241,6 +236,55 @@ TEST_F(ParameterFileActions, SaveIntoReadOnlyFolderShowsTheFailureAndKeepsTheOld
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(Read(target), "P01=1\r\n");
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"x.emc"});
+}
+
+TEST_F(ParameterFileActions, SaveOnAFullDiskLeavesTheOldFileByteForByte) {
+  // The whole file is about a hundred bytes: a disk that takes 40 more is full mid-write.
+  const struct {
+    const char* name;
+    std::optional<QByteArray> old;
+  } cases[] = {{"replacing a file", QByteArray("P01=1\r\nA05=3\r\n")}, {"a new name", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("x.emc");
+    if (c.old) Write(target, *c.old);
+    const int result = RunInChild(
+        [&] {
+          dialogs.calls.clear();
+          dialogs.file_answers = {target};
+          dialogs.box_answers = {ANSWER_OK};  // replace
+          if (SaveParameterFile(Files())) return 1;
+          const auto boxes = dialogs.Messages();
+          if (boxes.empty() || boxes.back().caption != "File Error") return 2;
+          return boxes.back().text.startsWith("Was not possible save parameters\n" + target + ": ") ? 0 : 3;
+        },
+        40);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              c.old ? QStringList{"x.emc"} : QStringList{});  // no temporary file either
+    if (c.old) {
+      EXPECT_EQ(Read(target), *c.old);
+    }
+  }
+}
+
+TEST_F(ParameterFileActions, NamedPipeIsRefusedAtOnce) {
+  const QString fifo = dir.filePath("x.emc");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // In a child: a load that waited for a writer would never return.
+  const int result = RunInChild(
+      [&] {
+        dialogs.file_answers = {fifo};
+        if (LoadParameterFile(Files()) != LoadOutcome::Failed) return 1;
+        const auto boxes = dialogs.Messages();
+        return boxes.size() == 1 && boxes[0].caption == "File Error" &&
+                       boxes[0].text == "Was not possible read parameters\n" + fifo + ": it is not a regular file"
+                   ? 0
+                   : 2;
+      },
+      std::nullopt, std::chrono::seconds(30));
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(ParameterFileActions, LoadMarksThenSetsEnabledEditorsOnly) {
@@ -278,7 +322,7 @@ TEST_F(ParameterFileActions, UnreadableOrKeylessFileShowsTheFailureAndChangesNot
     EXPECT_EQ(LoadParameterFile(Files()), LoadOutcome::Failed);
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_EQ(dialogs.Messages()[0].caption, "File Error");
-    EXPECT_EQ(dialogs.Messages()[0].text, "Was not possible read parameters");
+    EXPECT_TRUE(dialogs.Messages()[0].text.startsWith("Was not possible read parameters"));
     for (QWidget* w : editors) EXPECT_FALSE(marks.IsMarked(w));
   }
   dialogs.calls.clear();
