@@ -3,7 +3,7 @@
 # package names given as arguments too. fonts-liberation2 gives the printed sheet a face
 # with Arial's metrics.
 set -euo pipefail
-packages=(qt6-base-dev qt6-qpa-plugins qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev fonts-liberation2 cmake g++ make "$@")
+packages=(qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev fonts-liberation2 cmake g++ make "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

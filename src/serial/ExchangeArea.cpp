@@ -5,6 +5,19 @@
 
 #include "Clock.h"
 
+namespace {
+
+// Set for the life of a scope, cleared on every way out.
+struct RaisedFlag {
+  bool& flag;
+  explicit RaisedFlag(bool& f) : flag(f) { flag = true; }
+  ~RaisedFlag() { flag = false; }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+};
+
+}  // namespace
+
 void ErrorMailbox::ShowBlocking(const std::string& caption, const std::string& text) {
   std::function<void()> wakeup, spin_wakeup;
   {
@@ -132,12 +145,14 @@ void BusWaiter::WaitRawDone() {
 bool BusWaiter::ServeErrorBox() {
   if (in_box_) return false;
   // Restored on every path: a presenter that throws must not stop the poll for good.
-  struct InBox {
-    bool& flag;
-    explicit InBox(bool& f) : flag(f) { flag = true; }
-    ~InBox() { flag = false; }
-  } in_box(in_box_);
+  const RaisedFlag in_box(in_box_);
   return area_.error_boxes.Serve(present_);
+}
+
+void BusWaiter::AfterPass() {
+  if (!after_pass_ || in_after_pass_) return;
+  const RaisedFlag in_hook(in_after_pass_);
+  after_pass_();
 }
 
 bool PostRawRequest(ExchangeArea& area, BusWaiter& waiter, const uint8_t* payload, size_t length,
@@ -147,6 +162,10 @@ bool PostRawRequest(ExchangeArea& area, BusWaiter& waiter, const uint8_t* payloa
   if (!area.Idle()) return false;  // stopping
   if (first_byte_timeout >= 0) area.first_byte_timeout.store(static_cast<uint16_t>(first_byte_timeout), std::memory_order_relaxed);
   if (!area.PostRaw(payload, length)) return false;
-  if (wait) waiter.WaitRawDone();
+  if (wait) {
+    waiter.WaitRawDone();
+    waiter.AfterPass();
+    if (area.thread_stop.load(std::memory_order_acquire)) return false;
+  }
   return true;
 }

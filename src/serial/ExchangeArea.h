@@ -127,15 +127,22 @@ class BusWaiter {
   bool ServeErrorBox();
   // True while a box served from here is on screen: timers and posters return at once.
   bool InErrorBox() const { return in_box_; }
+  // Run after each pass that a poster waited for (not from within itself). The window lets
+  // a close request in there, so that closing ends a long run of exchanges at the next pass.
+  void SetAfterPass(std::function<void()> after_pass) { after_pass_ = std::move(after_pass); }
+  void AfterPass();
 
  private:
   ExchangeArea& area_;
   std::function<void(const ErrorBox&)> present_;
+  std::function<void()> after_pass_;
   bool in_box_ = false;
+  bool in_after_pass_ = false;
 };
 
 // The raw-request handshake: waits for both flags to fall, writes the first-byte
 // time-out when one is given (>= 0), posts, and waits for the answer when `wait`.
-// False when the request was refused (over 995 bytes) or the thread is stopping.
+// False when the request was refused (over 995 bytes) or the thread is stopping,
+// also when it stopped while this request was waited for (the window was closed).
 bool PostRawRequest(ExchangeArea& area, BusWaiter& waiter, const uint8_t* payload, size_t length,
                     int first_byte_timeout, bool wait);

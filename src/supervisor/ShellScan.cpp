@@ -1,6 +1,5 @@
 // The bus scan, the device buttons and the port choice.
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -48,14 +47,14 @@ void SupervisorWindow::ScanDevices(int max_address) {
   for (QPushButton* b : device_buttons) b->hide();
   repaint();
 
-  // Between probes the window repaints and may be closed; user input waits for the
-  // end of the scan and the window's own timers do not tick.
+  // Between probes the window repaints and may be closed (the bus waiter lets the window
+  // system in after each probe); clicks and keys are dropped and the window's own timers
+  // do not tick for the whole scan.
   TickBlocker no_ticks(this);
   ScanView view;
   view.progress = [this](int port, unsigned address) {
     BOT_scan->setText(QString::asprintf("%u/%u", static_cast<unsigned>(port), address));
     BOT_scan->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
   view.select_port = [this](int item) { COM_comport->setCurrentIndex(item); };
   view.show_button = [this](int button, uint8_t address) {

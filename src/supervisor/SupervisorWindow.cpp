@@ -18,6 +18,7 @@
 #include <QtGlobal>
 
 #include "IniFile.h"
+#include "InputHold.h"
 #include "Port.h"
 #include "SerialErrorBoxes.h"
 
@@ -55,6 +56,9 @@ SupervisorWindow::SupervisorWindow(Dialogs& dialogs_, QStringList args_, QString
   // Boxes the exchange thread asks for are shown on this thread, from the event loop
   // or from any handshake wait.
   serial_error_boxes = std::make_unique<SerialErrorBoxes>(exchange, bus_waiter, dialogs);
+  // A close from the window system ends any run of exchanges the window waits on, at the
+  // next pass: FormClose then stops the exchange thread and every wait returns.
+  bus_waiter.SetAfterPass([this] { ProcessEventsExceptInput(this); });
 }
 
 SupervisorWindow::~SupervisorWindow() {

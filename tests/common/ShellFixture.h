@@ -22,7 +22,10 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "Dialogs.h"
 #include "Port.h"
@@ -109,6 +112,18 @@ class SimForm : public ::testing::Test {
 
   // Makes `index` (a page index) the active page, as a click on its tab would.
   void SetPage(int index) { form->PGT_tab->setCurrentIndex(index); }
+
+  // Shows the window and, `after_ms` later (a timer, so it fires inside a wait that lets
+  // events in), has the window system ask to close it, as a window manager's close button
+  // does; `close_asked` is when.
+  void AskWindowSystemCloseAfter(int after_ms) {
+    form->show();
+    QTimer::singleShot(after_ms, [this] {
+      close_asked = std::chrono::steady_clock::now();
+      QWindowSystemInterface::handleCloseEvent(form->windowHandle());
+    });
+  }
+  std::chrono::steady_clock::time_point close_asked{};
 
   // Closes the window as the user would (FormClose: settings, thread stop). Safe to call twice.
   void CloseForm() {

@@ -86,6 +86,25 @@ TEST_F(ParameterSend, RefusedValueIsReportedAndTheMeterKeepsItsOwn) {
   EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p04));
 }
 
+TEST_F(ParameterSend, AWindowSystemCloseEndsASendToASilentMeterAtTheNextPass) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  Type(form->TXT_p02, "0.57");
+  Type(form->TXT_p03, "0");
+  sim->InjectFault(SimFault::Silence, -1);  // each attempt: 1.5 s of waiting, then 1 s of pause
+  sim->ClearFrames();
+  AskWindowSystemCloseAfter(500);
+  form->BOT_senddevice->click();  // two rows of three attempts would take 15 s
+  const auto ended = std::chrono::steady_clock::now();
+  ASSERT_NE(close_asked.time_since_epoch().count(), 0);
+  EXPECT_LT(ended - close_asked, std::chrono::milliseconds(4000));
+  EXPECT_EQ(Writes().size(), 1u);
+  // Nothing is reported about a send the user closed; the window closed as usual.
+  EXPECT_TRUE(dialogs.Messages().empty());
+  EXPECT_TRUE(form->exchange.thread_stop);
+  EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
+}
+
 TEST_F(ParameterSend, ReadButtonDropsEditsAndRereads) {
   SetPage(PAGE_ALARMS);
   ASSERT_TRUE(PagesFilled());

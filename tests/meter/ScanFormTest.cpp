@@ -2,7 +2,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include "FormFixture.h"
 
@@ -60,15 +59,19 @@ TEST_F(ScanForm, ScanButtonAsksFirstAndCancelScansNothing) {
   EXPECT_EQ(form->exchange.device_address, 3);
 }
 
-TEST_F(ScanForm, ClosingTheWindowDuringAScanEndsIt) {
+TEST_F(ScanForm, AWindowSystemCloseDuringAScanEndsItAtTheNextProbe) {
+  sim->InjectFault(SimFault::Silence, -1);  // 99 silent probes would take seconds
   dialogs.box_answers.push_back(ANSWER_OK);
   sim->ClearFrames();
-  QTimer::singleShot(150, [this] { form->close(); });
-  const auto start = std::chrono::steady_clock::now();
-  form->BOT_scanClick();  // 99 addresses would take seconds
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  AskWindowSystemCloseAfter(1000);
+  form->BOT_scanClick();
+  const auto ended = std::chrono::steady_clock::now();
+  ASSERT_NE(close_asked.time_since_epoch().count(), 0);
+  EXPECT_LT(ended - close_asked, std::chrono::milliseconds(1000));
   EXPECT_FALSE(IdentifiedAddresses().empty());
   EXPECT_LT(IdentifiedAddresses().size(), 99u);
+  // Closed through FormClose: settings written, poll and exchange thread stopped.
+  EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->Timer1->isActive());
   EXPECT_TRUE(form->exchange.thread_stop);
   EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
