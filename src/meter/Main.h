@@ -94,6 +94,8 @@ class TFRM_multimeter : public SupervisorWindow {
   TDLG_savedir* DLG_savedir = nullptr;  // the folder dialog, created by main() after the form
   QString record_folder;
   int32_t record_interval = 60;
+  // The one record, filled by the decoders and written by the recorder.
+  srecdata record_sample;
 
   // ---- Status page ----
   QLabel* LAB_conc = nullptr;

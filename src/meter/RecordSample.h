@@ -53,6 +53,3 @@ inline void NoteHarmonicRows(srecdata& r, uint8_t rows, size_t count_v, size_t c
 
 // The recorder starts every tick from an empty record.
 inline void ClearRecordSample(srecdata& r) { r = srecdata{}; }
-
-// The program's one record, filled by the decoders and written by the recorder.
-extern srecdata record_sample;

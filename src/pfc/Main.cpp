@@ -70,8 +70,8 @@ std::vector<QWidget*> TFRM_powfactcont::ParameterEditors() const {
   std::vector<QWidget*> e = {TXT_p01, TXT_p02, TXT_p03, TXT_p04};
   for (int k = 1; k <= STEP_COUNT; ++k) e.push_back(COM_p05_[k]);
   for (int k = 1; k <= STEP_COUNT; ++k) e.push_back(COM_p05t_[k]);
-  for (int n = 1; n <= 19; ++n)
-    if (COM_a[n]) e.push_back(COM_a[n]);
+  e.insert(e.end(), {COM_a01, COM_a02, COM_a03, COM_a04, COM_a05, COM_a06, COM_a07, COM_a08, COM_a09, COM_a10,
+                     COM_a11, COM_a12, COM_a13, COM_a14, COM_a15, COM_a16, COM_a18, COM_a19});
   e.push_back(TXT_sens);
   return e;
 }

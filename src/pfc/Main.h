@@ -157,8 +157,7 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLineEdit* TXT_sens = nullptr;
   QComboBox* COM_p05_[STEP_COUNT + 1] = {};   // step values, element k = COM_p05_k (editable)
   QComboBox* COM_p05t_[STEP_COUNT + 1] = {};  // step phases, element k = COM_p05t_k (editable)
-  // COM_a01 .. COM_a19 by number (COM_a17 does not exist); LAB_a.. the same.
-  QComboBox* COM_a[20] = {};
+  // LAB_a.. by number (there is no A17).
   QLabel* LAB_a[20] = {};
   QComboBox* COM_a01 = nullptr;
   QComboBox* COM_a02 = nullptr;

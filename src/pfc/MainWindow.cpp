@@ -292,17 +292,17 @@ void TFRM_powfactcont::BuildParametersPage() {
   int r = 0;
   for (const Setting& s : settings) {
     const QString id = QStringLiteral("%1").arg(s.n, 2, 10, QLatin1Char('0'));
-    Combo(COM_a[s.n], QStringLiteral("COM_a") + id, s.editable);
-    *named[s.n] = COM_a[s.n];
+    QComboBox*& box = *named[s.n];
+    Combo(box, QStringLiteral("COM_a") + id, s.editable);
     if (s.n == 12) {
       // A12 shares A11's row: the fan's low and high temperatures.
       ag->addWidget(COM_a12, r - 1, 2);
       continue;
     }
     Named(LAB_a[s.n], QStringLiteral("LAB_a") + id, QString::fromUtf8(s.caption));
-    LAB_a[s.n]->setBuddy(COM_a[s.n]);
+    LAB_a[s.n]->setBuddy(box);
     ag->addWidget(LAB_a[s.n], r, 0);
-    ag->addWidget(COM_a[s.n], r, 1);
+    ag->addWidget(box, r, 1);
     ++r;
   }
   COM_a01->setEnabled(false);

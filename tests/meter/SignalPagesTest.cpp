@@ -21,8 +21,6 @@ namespace {
 class SignalPages : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The recording tables are program-wide: no test sees another's rows.
-    record_sample = srecdata{};
     fx.WriteSettings();
     form = fx.Make();
   }
@@ -125,8 +123,8 @@ TEST_F(SignalPages, HarmonicBarsReadOutsAndOrderSelectors) {
   EXPECT_EQ(form->LAB_percarmV->text(), "100%");
   EXPECT_EQ(form->LAB_amperearm->text(), "5.40");
   // Phase L3 goes into the third row of the recording tables.
-  EXPECT_FLOAT_EQ(record_sample.harmonic_table_i[2][0], 5.4f);
-  EXPECT_EQ(record_sample.harmonic_table_i[0][0], 0.0f);
+  EXPECT_FLOAT_EQ(form->record_sample.harmonic_table_i[2][0], 5.4f);
+  EXPECT_EQ(form->record_sample.harmonic_table_i[0][0], 0.0f);
 
   // A click on bar 5 selects order 5; the read-out follows with the next reply.
   emit form->harmonic_bars_i->clicked(5);

@@ -61,7 +61,7 @@ TEST(StatusPage, ShowsReadingsGaugesAndMaxima) {
   EXPECT_EQ(GaugeProgress(*form->BAR_currentT), 4450);
   EXPECT_EQ(form->TXT_alarm->text(), form->ui_texts[96]);
   EXPECT_FALSE(form->TXT_alarm->isHidden());
-  EXPECT_EQ(QString::fromStdString(record_sample.alarm_text), form->ui_texts[96]);
+  EXPECT_EQ(QString::fromStdString(form->record_sample.alarm_text), form->ui_texts[96]);
   EXPECT_FLOAT_EQ(form->phasor_angle[4], 138.0f);
 
   // No alarm: the line and its marks are hidden. A current beyond full scale fills the gauge.

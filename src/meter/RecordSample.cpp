@@ -1,3 +1,0 @@
-#include "RecordSample.h"
-
-srecdata record_sample;
