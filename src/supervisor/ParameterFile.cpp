@@ -50,19 +50,22 @@ QByteArray FormatParameterFile(const std::vector<FileLine>& lines, const std::ve
 // ---- reading ----
 
 std::optional<QByteArray> FindKeyValue(const QByteArray& buffer, const char* key) {
-  const QByteArray wanted = QByteArray(key) + '=';
   // The text ends at its first NUL, as a file read into a C string would.
-  const qsizetype end = buffer.indexOf('\0') < 0 ? buffer.size() : buffer.indexOf('\0');
+  const qsizetype nul = buffer.indexOf('\0');
+  const QByteArrayView text = QByteArrayView(buffer).first(nul < 0 ? buffer.size() : nul);
+  const QByteArrayView wanted(key);
+  // Compared in place: a load looks through the whole text once for every key.
   qsizetype line = 0;
-  while (line < end) {
-    if (line + wanted.size() <= end && buffer.mid(line, wanted.size()) == wanted) {
-      qsizetype v = line + wanted.size();
-      const qsizetype start = v;
-      while (v < end && v - start < PARAMETER_VALUE_BYTES && buffer[v] != '\r' && buffer[v] != '\n') ++v;
-      return buffer.mid(start, v - start);
+  while (line < text.size()) {
+    const QByteArrayView rest = text.sliced(line);
+    if (rest.size() > wanted.size() && rest.startsWith(wanted) && rest[wanted.size()] == '=') {
+      const qsizetype start = wanted.size() + 1;
+      qsizetype v = start;
+      while (v < rest.size() && v - start < PARAMETER_VALUE_BYTES && rest[v] != '\r' && rest[v] != '\n') ++v;
+      return rest.sliced(start, v - start).toByteArray();
     }
-    const qsizetype next = buffer.indexOf('\n', line);
-    if (next < 0 || next >= end) break;
+    const qsizetype next = text.indexOf('\n', line);
+    if (next < 0) break;
     line = next + 1;
   }
   return std::nullopt;
@@ -87,39 +90,40 @@ std::optional<int> LeadingInt(const QByteArray& value) {
   return static_cast<int>(n);
 }
 
-std::optional<QByteArray> NonEmptyValue(const QByteArray& buffer, const char* key) {
-  std::optional<QByteArray> v = FindKeyValue(buffer, key);
+// What a found value puts into its editor, read as `form`; nothing when the key is
+// missing or its value empty.
+std::optional<EditorValue> ValueFor(FileForm form, const std::optional<QByteArray>& v) {
   if (!v || v->isEmpty()) return std::nullopt;
-  return v;
+  switch (form) {
+    case FileForm::Text: return EditorValue::WithText(QString::fromLatin1(*v).toStdString());
+    case FileForm::Index: return EditorValue::WithItem(LeadingInt(*v).value_or(-1));
+    case FileForm::Unit:
+      if (*v == "sec") return EditorValue::WithItem(0);
+      if (*v == "min") return EditorValue::WithItem(1);
+      return EditorValue::KeepAsIs();
+    // A number too large for an int is still not 0.
+    case FileForm::Check: return EditorValue::WithCheck(LeadingInt(*v).value_or(1) != 0);
+    case FileForm::None: break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<EditorValue> LoadKeyText(const QByteArray& buffer, const char* key) {
-  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
-  if (!v) return std::nullopt;
-  return EditorValue::WithText(QString::fromLatin1(*v).toStdString());
+  return ValueFor(FileForm::Text, FindKeyValue(buffer, key));
 }
 
 std::optional<EditorValue> LoadKeyIndex(const QByteArray& buffer, const char* key) {
-  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
-  if (!v) return std::nullopt;
-  return EditorValue::WithItem(LeadingInt(*v).value_or(-1));
+  return ValueFor(FileForm::Index, FindKeyValue(buffer, key));
 }
 
 std::optional<EditorValue> LoadKeySecMin(const QByteArray& buffer, const char* key) {
-  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
-  if (!v) return std::nullopt;
-  if (*v == "sec") return EditorValue::WithItem(0);
-  if (*v == "min") return EditorValue::WithItem(1);
-  return EditorValue::KeepAsIs();
+  return ValueFor(FileForm::Unit, FindKeyValue(buffer, key));
 }
 
 std::optional<EditorValue> LoadKeyCheck(const QByteArray& buffer, const char* key) {
-  const std::optional<QByteArray> v = NonEmptyValue(buffer, key);
-  if (!v) return std::nullopt;
-  // A number too large for an int is still not 0.
-  return EditorValue::WithCheck(LeadingInt(*v).value_or(1) != 0);
+  return ValueFor(FileForm::Check, FindKeyValue(buffer, key));
 }
 
 LoadPlan PlanParameterLoad(const std::vector<FileLine>& lines, const QByteArray& content) {
@@ -128,16 +132,9 @@ LoadPlan PlanParameterLoad(const std::vector<FileLine>& lines, const QByteArray&
   for (size_t i = 0; i < lines.size(); ++i) {
     const FileLine& line = lines[i];
     if (line.read == FileForm::None) continue;
-    if (FindKeyValue(buffer, line.key)) ++plan.keys_found;
-    std::optional<EditorValue> value;
-    switch (line.read) {
-      case FileForm::Text: value = LoadKeyText(buffer, line.key); break;
-      case FileForm::Index: value = LoadKeyIndex(buffer, line.key); break;
-      case FileForm::Unit: value = LoadKeySecMin(buffer, line.key); break;
-      case FileForm::Check: value = LoadKeyCheck(buffer, line.key); break;
-      case FileForm::None: break;
-    }
-    if (value) plan.steps.push_back({i, *value});
+    const std::optional<QByteArray> found = FindKeyValue(buffer, line.key);
+    if (found) ++plan.keys_found;
+    if (const std::optional<EditorValue> value = ValueFor(line.read, found)) plan.steps.push_back({i, *value});
   }
   return plan;
 }
