@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Thread.h"
+#include "meter/MeterTables.h"
+#include "pfc/ControllerTables.h"
 
 TEST(ByteOrder, ReadsAndWritesBigEndian) {
   const uint8_t a[] = {18, 52};
