@@ -10,6 +10,7 @@
 #include "SimInstrument.h"
 #include "SimModels.h"
 #include "Thread.h"
+#include "meter/MeterTables.h"
 
 namespace {
 double Now() {

@@ -23,6 +23,7 @@
 #include "EditMarks.h"
 #include "ExchangeArea.h"
 #include "IniFile.h"
+#include "MeterTables.h"
 #include "Profile.h"
 #include "Recording.h"
 #include "Relays.h"

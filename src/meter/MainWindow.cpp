@@ -513,7 +513,7 @@ void TFRM_multimeter::BuildRecordPage() {
                           &CHK_arm08, &CHK_arm09, &CHK_arm10, &CHK_arm11, &CHK_arm12, &CHK_arm13, &CHK_arm14,
                           &CHK_arm15, &CHK_arm16, &CHK_arm17, &CHK_arm18, &CHK_arm19, &CHK_arm20};
   for (int i = 0; i < 20; ++i) {
-    auto* box = new QCheckBox(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    auto* box = new QCheckBox(QString::number(i + 1));
     box->setObjectName(QStringLiteral("CHK_arm%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     *arms[i] = box;
     harmonic_boxes[i] = box;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ControllerTables.h"
 #include "EditMarks.h"
 #include "LiveReadings.h"
 #include "ParameterSheet.h"

@@ -40,7 +40,7 @@ void TFRM_powfactcont::TRK_cosfidesChange(int position) {
     return;
   }
   if (LAB_cosfides) {
-    LAB_cosfides->setText(QString::fromStdString(DesiredValueText(DesiredPositionToCode(position) / 100.0)));
+    LAB_cosfides->setText(QString::fromStdString(DesiredValueText(DesiredPositionToCode(position) * 0.01)));
   }
   if (LAB_cosfideszone) LAB_cosfideszone->setText(QString::fromStdString(DesiredZoneText(position < 0)));
   SetDesiredColour(DESIRED_CHOSEN);

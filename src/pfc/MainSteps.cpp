@@ -89,8 +89,8 @@ void TFRM_powfactcont::EditOnTimeCounter(int step) {
 
 void TFRM_powfactcont::EditCounter(int step, const StepCounter& counter, QLabel* label) {
   if (bus_waiter.InErrorBox() || scanning) return;
-  // Timer1 stays off from here to the end, whichever way out.
-  WriteEngine::Frame frame(write_engine);
+  // Timer1 stays off from here to the end, whichever way out; no hourglass.
+  WriteEngine::Frame frame(write_engine, WriteEngine::Frame::Cursor::Unchanged);
   // The status reply leaves the counters of a step the controller lacks empty.
   if (!label || label->text().isEmpty()) return;
   const auto& t = ui_texts;

@@ -72,6 +72,7 @@ bool QtDialogs::PrintDialog(QPrinter& printer) {
 
 int ScriptedDialogs::MessageBox(const QString& caption, const QString& text, unsigned flags) {
   calls.push_back({"message", caption, text, flags});
+  if (on_box) on_box();
   if (box_answers.empty()) {
     switch (flags & 0x0F) {
       case BOX_YESNO:
@@ -86,6 +87,7 @@ int ScriptedDialogs::MessageBox(const QString& caption, const QString& text, uns
 
 bool ScriptedDialogs::InputBox(const QString& caption, const QString& prompt, QString& value) {
   calls.push_back({"input", caption, prompt, 0});
+  if (on_box) on_box();
   if (input_answers.empty()) return false;
   const QString a = input_answers.front();
   input_answers.pop_front();

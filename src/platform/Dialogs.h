@@ -3,6 +3,7 @@
 // tests install ScriptedDialogs, which records each call and answers as told.
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QPrinter;
@@ -76,6 +77,8 @@ class ScriptedDialogs : public Dialogs {
   bool PrintDialog(QPrinter& printer) override;
 
   std::vector<Call> calls;
+  // Run as each message or input box comes up: what a test looks at while it is shown.
+  std::function<void()> on_box;
   std::deque<int> box_answers;
   std::deque<QString> input_answers;  // a null QString answers Cancel
   std::deque<QString> file_answers;   // open, save and folder dialogs

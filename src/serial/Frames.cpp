@@ -1,40 +1,6 @@
 #include "Frames.h"
 #include "ReplyPrefix.h"
 
-namespace ampolux_link {
-const PollEntry POLL_REQUESTS[10] = {
-    {PollKind::Fixed, 10},      // Status
-    {PollKind::Fixed, 20},      // Parameters
-    {PollKind::Fixed, 20},      // Alarms
-    {PollKind::None, 0},        // RS232 test
-    {PollKind::Fixed, 10},      // Test
-    {PollKind::Waveform, 230},  // Graph
-    {PollKind::Harmonics, 235}, // Harmonics
-    {PollKind::Fixed, 200},     // Debug
-    {PollKind::Fixed, 10},      // Record
-    {PollKind::Fixed, 20},      // File
-};
-}  // namespace ampolux_link
-
-namespace capriven_link {
-const PollEntry POLL_REQUESTS[9] = {
-    {PollKind::Fixed, 10},      // Status
-    {PollKind::Fixed, 20},      // Parameters
-    {PollKind::Fixed, 20},      // Alarms
-    {PollKind::None, 0},        // RS232 test
-    {PollKind::Fixed, 10},      // Test
-    {PollKind::Waveform, 230},  // Graph
-    {PollKind::Harmonics, 235}, // Harmonics
-    {PollKind::Fixed, 200},     // Debug
-    {PollKind::Fixed, 20},      // File
-};
-}  // namespace capriven_link
-
-const LinkProfile AMPOLUX_LINK{ampolux_link::FRAME_MARKER, ampolux_link::FIRST_BYTE_TIMEOUT,
-                               ampolux_link::POLL_REQUESTS, 10};
-const LinkProfile CAPRIVEN_LINK{capriven_link::FRAME_MARKER, capriven_link::FIRST_BYTE_TIMEOUT,
-                                capriven_link::POLL_REQUESTS, 9};
-
 uint16_t FrameChecksum(uint8_t length_low, const uint8_t* payload, size_t length) {
   uint32_t sum = length_low;
   for (size_t i = 0; i < length; ++i) sum += payload[i];

@@ -31,28 +31,14 @@ struct PollEntry {
   uint8_t command;
 };
 
-// The two points where the programs use the link differently, plus the first-byte time-out they start with.
+// The two points where the programs use the link differently, plus the first-byte time-out they
+// start with. Each program gives its own.
 struct LinkProfile {
   uint8_t frame_marker;
   uint16_t default_first_byte_timeout;
   const PollEntry* poll_requests;
   size_t poll_count;
 };
-
-namespace ampolux_link {
-constexpr uint8_t FRAME_MARKER = 2;
-constexpr uint16_t FIRST_BYTE_TIMEOUT = 1500;
-extern const PollEntry POLL_REQUESTS[10];
-}  // namespace ampolux_link
-
-namespace capriven_link {
-constexpr uint8_t FRAME_MARKER = 1;
-constexpr uint16_t FIRST_BYTE_TIMEOUT = 700;
-extern const PollEntry POLL_REQUESTS[9];
-}  // namespace capriven_link
-
-extern const LinkProfile AMPOLUX_LINK;
-extern const LinkProfile CAPRIVEN_LINK;
 
 // The poll payload of `page` into `out` (5 bytes room); its length, 0 when the page polls nothing.
 // The waveform poll asks for filtered signals only when `show_filtered` is exactly 1.

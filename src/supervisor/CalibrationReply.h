@@ -22,14 +22,6 @@ struct CalibrationField {
   CalibrationType type;
 };
 
-// The meter's fields in the order the page is written.
-constexpr size_t METER_CALIBRATION_FIELD_COUNT = 27;
-extern const CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT];
-// The controller's page has the same fields without the three timers, which close the
-// meter's table.
-constexpr size_t CONTROLLER_CALIBRATION_FIELD_COUNT = METER_CALIBRATION_FIELD_COUNT - 3;
-extern const CalibrationField* const CONTROLLER_CALIBRATION_FIELDS;
-
 struct CalibrationText {
   const char* label;
   QString text;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -91,6 +92,9 @@ void EditMarks::ClearMarks() {
 
 bool EditMarks::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
+    // Tab and Shift+Tab only move the focus: passing through an editor is not touching it.
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return QObject::eventFilter(watched, event);
     QWidget* w = qobject_cast<QWidget*>(watched);
     // A key in the inner line edit of an editable combo marks the combo.
     if (w && !Find(w) && qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();

@@ -21,8 +21,9 @@ struct EditorState {
 };
 
 // One registry for every editor: an event filter and signal connections set the
-// mark on user input (a key press, a choice from a list, a click on a check box, an
-// edit through the context menu), never on the program's own writes.
+// mark on user input (a key press other than Tab and Shift+Tab, a choice from a list, a
+// click on a check box, an edit through the context menu), never on the program's own
+// writes.
 class EditMarks : public QObject {
   Q_OBJECT
  public:

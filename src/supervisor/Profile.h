@@ -1,6 +1,6 @@
 #pragma once
 // What the poll cycle, the reply dispatch and the bus scan need to know about
-// each program: its link settings and its working time-outs.
+// each program: its link settings and its working time-outs. Each program gives its own.
 #include <cstdint>
 
 #include "Frames.h"
@@ -14,9 +14,6 @@ struct SupervisorProfile {
   uint8_t device_buttons;    // found addresses that get a button
   uint8_t debug_page;        // the page the service word "checkMZ" shows
 };
-
-extern const SupervisorProfile AMPOLUX_PROFILE;
-extern const SupervisorProfile CAPRIVEN_PROFILE;
 
 // The identify request and the answer the scan accepts: 5, 3, <probed address>.
 constexpr uint8_t IDENTIFY_COMMAND = 5;

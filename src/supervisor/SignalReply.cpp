@@ -5,40 +5,6 @@
 #include "ByteOrder.h"
 #include "Frames.h"
 
-const SignalLayout METER_SIGNAL_LAYOUT = {
-    .index_pos = 5,
-    .count_pos = 6,
-    .voltage_offset_pos = 7,
-    .current_offset_pos = 9,
-    .voltage_ratio_pos = 11,
-    .current_ratio_pos = 15,
-    .scale_divisor_pos = 19,
-    .current_gain_pos = 23,
-    .current_gain_size = 4,
-    .channel_pos = 27,
-    .values_pos = 32,
-    .harmonic_current_bars_pos = 160,
-    .channel_none_special = true,
-    .readout_needs_drawn_bars = true,
-};
-
-const SignalLayout CONTROLLER_SIGNAL_LAYOUT = {
-    .index_pos = 5,
-    .count_pos = 6,
-    .voltage_offset_pos = 7,
-    .current_offset_pos = 9,
-    .voltage_ratio_pos = 11,
-    .current_ratio_pos = 15,
-    .scale_divisor_pos = 19,
-    .current_gain_pos = 23,
-    .current_gain_size = 2,
-    .channel_pos = 25,
-    .values_pos = 30,
-    .harmonic_current_bars_pos = -1,
-    .channel_none_special = false,
-    .readout_needs_drawn_bars = false,
-};
-
 const SignalSelection GRAPH_BUTTON_SELECTIONS[GRAPH_BUTTON_COUNT] = {
     {0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 1},
 };

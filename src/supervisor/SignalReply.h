@@ -41,9 +41,6 @@ struct SignalLayout {
   bool readout_needs_drawn_bars;
 };
 
-extern const SignalLayout METER_SIGNAL_LAYOUT;
-extern const SignalLayout CONTROLLER_SIGNAL_LAYOUT;
-
 struct SignalReply {
   uint8_t command = 0;
   uint8_t index = 0;

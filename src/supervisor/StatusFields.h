@@ -12,10 +12,11 @@ inline int32_t FieldI32(const uint8_t* rx, size_t at) {
                               rx[at + 3]);
 }
 
-// Fixed-point fields are divided rather than multiplied by 0.001 / 0.01, so that a whole
-// reading such as 10.000 kW is exactly 10 and picks its format without a rounding slip.
-inline double Milli(int32_t raw) { return raw / 1000.0; }
-inline double Centi(int32_t raw) { return raw / 100.0; }
+// Fixed-point fields are scaled by a product with 0.001 / 0.01, so at an exact half the
+// shown digit follows the product (955 x 0.001 shows "0.96" where 955 / 1000 gives
+// "0.95"). A whole reading stays exactly whole for every 32-bit raw value.
+inline double Milli(int32_t raw) { return raw * 0.001; }
+inline double Centi(int32_t raw) { return raw * 0.01; }
 
 // A quadrant byte of 1 or 2 is inductive, anything else capacitive.
 inline bool InductiveQuadrant(uint8_t quadrant_byte) { return quadrant_byte == 1 || quadrant_byte == 2; }

@@ -104,7 +104,8 @@ void WriteEngine::BufferErrorBox() {
   if (was_active && !Stopping()) poll_timer_->start();
 }
 
-WriteEngine::Frame::Frame(WriteEngine& engine) : engine_(engine) {
+WriteEngine::Frame::Frame(WriteEngine& engine, Cursor cursor) : engine_(engine) {
+  if (cursor == Cursor::Hourglass) cursor_.emplace();
   if (engine_.poll_timer_) {
     timer_was_active_ = engine_.poll_timer_->isActive();
     engine_.poll_timer_->stop();

@@ -21,8 +21,6 @@ struct WriteProfile {
   int attempts;
   uint16_t first_byte_timeout;  // ms
 };
-constexpr WriteProfile METER_WRITES{3, 1500};
-constexpr WriteProfile CONTROLLER_WRITES{1, 700};
 
 // How a row's value is taken from its editor.
 enum class FieldSource {
@@ -99,17 +97,18 @@ class WriteEngine {
   uint8_t write_acknowledged = 0;
 
   // Hourglass, poll timer off, pending replies consumed once the bus is idle; undone
-  // at the end of the scope.
+  // at the end of the scope. A counter edit keeps the arrow: it is mostly questions.
   class Frame {
    public:
-    explicit Frame(WriteEngine& engine);
+    enum class Cursor { Hourglass, Unchanged };
+    explicit Frame(WriteEngine& engine, Cursor cursor = Cursor::Hourglass);
     ~Frame();
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
    private:
     WriteEngine& engine_;
-    WaitCursor cursor_;  // the hourglass, from first to last
+    std::optional<WaitCursor> cursor_;  // the hourglass, from first to last
     bool timer_was_active_ = false;
   };
 

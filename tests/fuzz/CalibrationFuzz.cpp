@@ -1,6 +1,8 @@
 // The calibration data reply: the meter's fields, the controller's and its step powers.
 #include "CalibrationReply.h"
 #include "FuzzInput.h"
+#include "meter/MeterTables.h"
+#include "pfc/ControllerTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size)) return 0;

@@ -4,6 +4,8 @@
 
 #include "FuzzInput.h"
 #include "WriteRequests.h"
+#include "meter/MeterTables.h"
+#include "pfc/ControllerTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size)) return 0;

@@ -2,6 +2,8 @@
 // input byte chooses.
 #include "FuzzInput.h"
 #include "SignalReply.h"
+#include "meter/MeterTables.h"
+#include "pfc/ControllerTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || !FitsReceiveBuffer(size - 1)) return 0;

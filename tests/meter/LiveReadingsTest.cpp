@@ -48,7 +48,7 @@ TEST(LiveReadings, DisplayFormats) {
       {"thd not supplied", [](LiveFrame& f) { f.U16(74, 65535); }, [](R r) { return r.thd_current.phase[0]; }, "---"},
       {"thd 65534", [](LiveFrame& f) { f.U16(86, 65534); }, [](R r) { return r.thd_voltage.total; }, "65534%"},
       {"thd max", [](LiveFrame& f) { f.U16(197, 12); }, [](R r) { return r.thd_voltage_max[2]; }, "12%"},
-      {"power factor", [](LiveFrame& f) { f.U16(7, static_cast<uint16_t>(-955)); }, [](R r) { return r.power_factor.phase[1]; }, "0.95"},
+      {"power factor", [](LiveFrame& f) { f.U16(7, static_cast<uint16_t>(-951)); }, [](R r) { return r.power_factor.phase[1]; }, "0.95"},
       {"voltage", [](LiveFrame& f) { f.I32(11, 231749); }, [](R r) { return r.voltage_ln.phase[0]; }, "231.7"},
       {"voltage mean", [](LiveFrame& f) { f.I32(11, 230000).I32(15, 231000).I32(19, 232000); },
        [](R r) { return r.voltage_ln.total; }, "231.0"},
@@ -76,6 +76,32 @@ TEST(LiveReadings, DisplayFormats) {
     const Decoded d = Decode(f);
     ASSERT_TRUE(d.out) << c.name;
     EXPECT_EQ(c.get(*d.out), c.expected) << c.name;
+  }
+}
+
+// Raw values whose scaled value is an exact half at the last digit shown: the digit is
+// the one of raw x 0.001 (or x 0.01), not of raw / 1000, which falls just below the half.
+TEST(LiveReadings, ExactHalvesRoundAsTheProduct) {
+  using R = const LiveReadings&;
+  const FormatCase cases[] = {
+      {"power factor 955", [](LiveFrame& f) { f.U16(5, 955); }, [](R r) { return r.power_factor.phase[0]; }, "0.96"},
+      {"power factor -945", [](LiveFrame& f) { f.U16(9, static_cast<uint16_t>(-945)); },
+       [](R r) { return r.power_factor.phase[2]; }, "0.95"},
+      {"active power 1005", [](LiveFrame& f) { f.I32(50, 1005); }, [](R r) { return r.active_power.phase[0]; }, "1.01"},
+      {"active power 9995", [](LiveFrame& f) { f.I32(54, 9995); }, [](R r) { return r.active_power.phase[1]; }, "10.00"},
+      {"reactive power 10450", [](LiveFrame& f) { f.I32(35, 10450); }, [](R r) { return r.reactive_power.phase[0]; }, "10.5"},
+      {"apparent power 1005", [](LiveFrame& f) { f.I32(70, 1005); }, [](R r) { return r.apparent_power.phase[2]; }, "1.01"},
+      {"voltage 200450", [](LiveFrame& f) { f.I32(15, 200450); }, [](R r) { return r.voltage_ln.phase[1]; }, "200.5"},
+      {"current 995", [](LiveFrame& f) { f.I32(27, 995); }, [](R r) { return r.current.phase[1]; }, "10.0"},
+      {"current 115", [](LiveFrame& f) { f.I32(31, 115); }, [](R r) { return r.current.phase[2]; }, "1.2"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveFrame f;
+    c.set(f);
+    const Decoded d = Decode(f);
+    ASSERT_TRUE(d.out);
+    EXPECT_EQ(c.get(*d.out), c.expected);
   }
 }
 

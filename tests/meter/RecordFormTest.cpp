@@ -304,6 +304,11 @@ TEST_F(RecordForm, StartClampsTheIntervalAndLocksTheSetUp) {
       {"abc", "abc", 60000}, {"3", "3", 3000}, {"86400", "86400", 86400000},
   };
   EXPECT_EQ(form->RecordSetupControls().size(), 43u);
+  // The harmonic orders are labelled by their plain numbers.
+  const char* const orders[20] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                                  "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(form->harmonic_boxes[k]->text(), orders[k]);
+  EXPECT_EQ(form->CHK_arm07, form->harmonic_boxes[6]);
   for (const auto& t : cases) {
     SCOPED_TRACE(t.typed);
     form->record_interval = 77;

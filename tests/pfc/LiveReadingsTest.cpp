@@ -43,7 +43,7 @@ TEST(ControllerReadings, DisplayFormats) {
        [](R r) { return r.power_factor_zone.total; }, "   CAP"},
       {"mean zone inductive", [](StatusFrame& f) { f.U8(17, 2).U8(276, 3).U8(277, 3); },
        [](R r) { return r.power_factor_zone.total; }, "IND"},
-      {"power factor absolute", [](StatusFrame& f) { f.U16(298, static_cast<uint16_t>(-955)); },
+      {"power factor absolute", [](StatusFrame& f) { f.U16(298, static_cast<uint16_t>(-951)); },
        [](R r) { return r.power_factor.phase[2]; }, "0.95"},
       {"power factor mean", [](StatusFrame& f) { f.U16(5, 900).U16(296, 930).U16(298, static_cast<uint16_t>(-960)); },
        [](R r) { return r.power_factor.total; }, "0.93"},
@@ -75,6 +75,30 @@ TEST(ControllerReadings, DisplayFormats) {
     const Decoded d = Decode(f);
     ASSERT_TRUE(d.out) << c.name;
     EXPECT_EQ(c.get(*d.out), c.expected) << c.name;
+  }
+}
+
+// Raw values whose scaled value is an exact half at the last digit shown: the digit is
+// the one of raw x 0.001 (or x 0.01), not of raw / 1000, which falls just below the half.
+TEST(ControllerReadings, ExactHalvesRoundAsTheProduct) {
+  using R = const ControllerReadings&;
+  const TextCase cases[] = {
+      {"power factor 955", [](StatusFrame& f) { f.U16(5, 955); }, [](R r) { return r.power_factor.phase[0]; }, "0.96"},
+      {"power factor -945", [](StatusFrame& f) { f.U16(298, static_cast<uint16_t>(-945)); },
+       [](R r) { return r.power_factor.phase[2]; }, "0.95"},
+      {"current 995", [](StatusFrame& f) { f.I32(9, 995); }, [](R r) { return r.current.phase[0]; }, "10.0"},
+      {"current 115", [](StatusFrame& f) { f.I32(260, 115); }, [](R r) { return r.current.phase[1]; }, "1.2"},
+      {"reactive power 1005", [](StatusFrame& f) { f.I32(13, 1005); }, [](R r) { return r.reactive_power.phase[0]; }, "1.01"},
+      {"active power 9995", [](StatusFrame& f) { f.I32(196, 9995); }, [](R r) { return r.active_power.phase[0]; }, "10.00"},
+      {"need 10450", [](StatusFrame& f) { f.I32(21, 10450); }, [](R r) { return r.reactive_need.phase[0]; }, "10.5"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatusFrame f;
+    c.set(f);
+    const Decoded d = Decode(f);
+    ASSERT_TRUE(d.out);
+    EXPECT_EQ(c.get(*d.out), c.expected);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "ControllerPages.h"
 #include "ControllerParameters.h"
+#include "ControllerTables.h"
 #include "ControllerWrites.h"
 #include "Dialogs.h"
 #include "SimController.h"

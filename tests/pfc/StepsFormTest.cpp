@@ -13,6 +13,19 @@ namespace {
 
 using Payload = std::vector<uint8_t>;
 
+// Whether an hourglass is anywhere among the override cursors: a box puts the arrow
+// over the hourglass of a busy operation.
+bool HourglassSet() {
+  std::vector<QCursor> stack;
+  while (const QCursor* c = QApplication::overrideCursor()) {
+    stack.push_back(*c);
+    QApplication::restoreOverrideCursor();
+  }
+  const bool wait = std::any_of(stack.begin(), stack.end(), [](const QCursor& c) { return c.shape() == Qt::WaitCursor; });
+  for (auto c = stack.rbegin(); c != stack.rend(); ++c) QApplication::setOverrideCursor(*c);
+  return wait;
+}
+
 bool LampOn(const TFRM_powfactcont& f, int k) {
   return !f.IMG_led[k]->pixmap().isNull() &&
          f.IMG_led[k]->pixmap().toImage() == f.IMG_ledrosso->pixmap().toImage();
@@ -135,11 +148,15 @@ TEST_F(StepsForm, CounterEditsAskThenWriteOnlyWholeCountsThatFit) {
       {"absent step", false, 9, {ANSWER_OK}, {"12"}, {}, {}},
       {"absent step, time", true, 12, {ANSWER_OK}, {"12"}, {}, {}},
   };
+  // A counter edit is a dialogue: no hourglass at any of its boxes.
+  std::vector<bool> hourglass_at_box;
+  dialogs.on_box = [&] { hourglass_at_box.push_back(HourglassSet()); };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     dialogs.calls.clear();
     dialogs.box_answers = r.boxes;
     dialogs.input_answers = r.typed;
+    hourglass_at_box.clear();
     sim->ClearFrames();
     form->TXT_p01->setText("77");
     form->edit_marks.Mark(form->TXT_p01);
@@ -156,6 +173,7 @@ TEST_F(StepsForm, CounterEditsAskThenWriteOnlyWholeCountsThatFit) {
       EXPECT_EQ(b.flags, b.text.endsWith('?') ? BOX_OKCANCEL | BOX_ICON_EXCLAMATION : BOX_OK | BOX_ICON_EXCLAMATION);
     }
     EXPECT_EQ(shown, r.shown);
+    EXPECT_EQ(hourglass_at_box, std::vector<bool>(dialogs.calls.size(), false));
     const bool asked_input = r.shown.size() > 0 && r.boxes.front() == ANSWER_OK;
     const auto inputs = std::count_if(dialogs.calls.begin(), dialogs.calls.end(),
                                       [](const auto& c) { return c.kind == "input"; });

@@ -12,6 +12,7 @@
 #include "SimInstrument.h"
 #include "Thread.h"
 #include "WaitUntil.h"
+#include "meter/MeterTables.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "ReplyPrefix.h"
 #include "Thread.h"
+#include "meter/MeterTables.h"
+#include "pfc/ControllerTables.h"
 
 namespace {
 // A heap copy of just these bytes (one spare), so that the sanitizer catches a read past them.

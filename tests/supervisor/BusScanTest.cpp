@@ -1,6 +1,7 @@
 #include "BusScan.h"
 
 #include "SimBus.h"
+#include "meter/MeterTables.h"
 
 namespace {
 

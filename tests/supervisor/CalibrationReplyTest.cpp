@@ -10,6 +10,8 @@
 #include "CalibrationReply.h"
 #include "Frames.h"
 #include "SimMeterSignals.h"
+#include "meter/MeterTables.h"
+#include "pfc/ControllerTables.h"
 
 namespace {
 std::map<std::string, QString> ByLabel(const std::vector<CalibrationText>& texts) {
@@ -18,7 +20,7 @@ std::map<std::string, QString> ByLabel(const std::vector<CalibrationText>& texts
   return m;
 }
 
-std::vector<uint8_t> Payload() {
+std::vector<uint8_t> CalibrationPayload() {
   std::vector<uint8_t> p(126, 0);
   p[0] = 200;
   p[1] = 3;
@@ -29,7 +31,7 @@ std::vector<uint8_t> Payload() {
 // Every field holds its own value (signs and the largest codes among them); the page is
 // written in its own order, each label beside its fixed caption.
 TEST(Calibration, FieldFormatsSignsAndSinglePrecision) {
-  std::vector<uint8_t> p = Payload();
+  std::vector<uint8_t> p = CalibrationPayload();
   auto frame_at = [&](size_t frame_pos) { return &p[frame_pos - 3]; };
   auto u16 = [&](size_t pos, uint16_t v) { PutU16BE(frame_at(pos), v); };
   auto u32 = [&](size_t pos, uint32_t v) { PutU32BE(frame_at(pos), v); };
@@ -116,11 +118,11 @@ TEST(Calibration, FieldFormatsSignsAndSinglePrecision) {
 }
 
 TEST(Calibration, ShortReplyIsNotDecoded) {
-  std::vector<uint8_t> p = Payload();
+  std::vector<uint8_t> p = CalibrationPayload();
   p.pop_back();  // the last byte of the current fundamental of L3 missing
   const std::vector<uint8_t> frame = BuildReplyFrame(2, p);
   EXPECT_FALSE(DecodeCalibration(frame.data(), frame.size(), METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT));
-  const std::vector<uint8_t> whole = BuildReplyFrame(2, Payload());
+  const std::vector<uint8_t> whole = BuildReplyFrame(2, CalibrationPayload());
   EXPECT_TRUE(DecodeCalibration(whole.data(), whole.size(), METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT));
 }
 

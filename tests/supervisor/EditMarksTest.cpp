@@ -67,6 +67,50 @@ TEST_F(EditMarksTest, AnyKeyMarksEveryKindOfEditorAndShowsTheColour) {
   EXPECT_EQ(EDITED_MARK_COLOR, QColor(127, 0, 127));
 }
 
+// Keys typed into the focused editor: Tab and Shift+Tab move the focus on and mark neither the editor left nor the one reached; any
+// other key marks; a mark already set stays.
+TEST_F(EditMarksTest, TabAndShiftTabMoveOnWithoutMarking) {
+  QApplication::setActiveWindow(&window);
+  const struct {
+    const char* name;
+    QWidget* focused;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+    bool marked_before;
+    bool marked_after;
+    bool focus_moves;
+  } rows[] = {
+      {"Tab, unmarked edit", edit, Qt::Key_Tab, Qt::NoModifier, "\t", false, false, true},
+      {"Shift+Tab, unmarked combo", typed, Qt::Key_Backtab, Qt::ShiftModifier, "", false, false, true},
+      {"Tab, unmarked list", list, Qt::Key_Tab, Qt::NoModifier, "\t", false, false, true},
+      {"Tab, marked edit", edit, Qt::Key_Tab, Qt::NoModifier, "\t", true, true, true},
+      {"Shift+Tab, marked edit", edit, Qt::Key_Backtab, Qt::ShiftModifier, "", true, true, true},
+      {"a digit, unmarked edit", edit, Qt::Key_7, Qt::NoModifier, "7", false, true, false},
+      {"a digit, marked edit", edit, Qt::Key_7, Qt::NoModifier, "7", true, true, false},
+      {"Down, unmarked combo", typed, Qt::Key_Down, Qt::NoModifier, "", false, true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    marks.ClearMarks();
+    QWidget* editor = r.focused;
+    if (r.marked_before) marks.Mark(editor);
+    r.focused->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), r.focused);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, r.key, r.modifiers, QString::fromLatin1(r.text));
+      QApplication::sendEvent(QApplication::focusWidget(), &key);
+    }
+    EXPECT_EQ(QApplication::focusWidget() != r.focused, r.focus_moves);
+    EXPECT_EQ(marks.IsMarked(editor), r.marked_after);
+    for (QWidget* w : marks.Editors()) {
+      if (w != editor) {
+        EXPECT_FALSE(marks.IsMarked(w)) << w->metaObject()->className();
+      }
+    }
+  }
+}
+
 TEST_F(EditMarksTest, KeyOnTheEditableComboItselfMarksIt) {
   Key(typed, Qt::Key_End);
   EXPECT_TRUE(marks.IsMarked(typed));

@@ -7,6 +7,8 @@
 #include "Frames.h"
 #include "SignalReply.h"
 #include "SimMeterSignals.h"
+#include "meter/MeterTables.h"
+#include "pfc/ControllerTables.h"
 
 namespace {
 constexpr uint8_t METER_MARKER = 2;

@@ -12,6 +12,7 @@
 #include "SimMeter.h"
 #include "Thread.h"
 #include "Waits.h"
+#include "meter/MeterTables.h"
 
 class SimBus : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "SimMeter.h"
 #include "Thread.h"
 #include "WriteEngine.h"
+#include "meter/MeterTables.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+#include "MeterTables.h"
+
+namespace ampolux_link {
+const PollEntry POLL_REQUESTS[10] = {
+    {PollKind::Fixed, 10},      // Status
+    {PollKind::Fixed, 20},      // Parameters
+    {PollKind::Fixed, 20},      // Alarms
+    {PollKind::None, 0},        // RS232 test
+    {PollKind::Fixed, 10},      // Test
+    {PollKind::Waveform, 230},  // Graph
+    {PollKind::Harmonics, 235}, // Harmonics
+    {PollKind::Fixed, 200},     // Debug
+    {PollKind::Fixed, 10},      // Record
+    {PollKind::Fixed, 20},      // File
+};
+}  // namespace ampolux_link
+
+const LinkProfile AMPOLUX_LINK{ampolux_link::FRAME_MARKER, ampolux_link::FIRST_BYTE_TIMEOUT,
+                               ampolux_link::POLL_REQUESTS, 10};
+const SupervisorProfile AMPOLUX_PROFILE{&AMPOLUX_LINK, ampolux_link::FIRST_BYTE_TIMEOUT, 100, 3, 256, 10, 7};
+
+const SignalLayout METER_SIGNAL_LAYOUT = {
+    .index_pos = 5,
+    .count_pos = 6,
+    .voltage_offset_pos = 7,
+    .current_offset_pos = 9,
+    .voltage_ratio_pos = 11,
+    .current_ratio_pos = 15,
+    .scale_divisor_pos = 19,
+    .current_gain_pos = 23,
+    .current_gain_size = 4,
+    .channel_pos = 27,
+    .values_pos = 32,
+    .harmonic_current_bars_pos = 160,
+    .channel_none_special = true,
+    .readout_needs_drawn_bars = true,
+};
+
+using CT = CalibrationType;
+
+const CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT] = {
+    {"LAB_campioni", "Campioni periodo = ", 10, CT::U16},
+    {"LAB_poszeroV", "Posizione zero V =", 51, CT::U8},
+    {"LAB_poszeroI", "Posizione zero I =", 52, CT::U8},
+    {"LAB_offVR", "Offset V R= ", 37, CT::I16},
+    {"LAB_offVS", "Offset V S= ", 81, CT::I16},
+    {"LAB_offVT", "Offset V T= ", 93, CT::I16},
+    {"LAB_offIR", "Offset I R= ", 43, CT::I16},
+    {"LAB_offIS", "Offset I S= ", 87, CT::I16},
+    {"LAB_offIT", "Offset I T= ", 99, CT::I16},
+    {"LAB_offIx5", "Offset Ix5 = ", 49, CT::I16},
+    {"LAB_rappVR", "Rapp. V R= ", 39, CT::U32},
+    {"LAB_rappVS", "Rapp. V S= ", 83, CT::U32},
+    {"LAB_rappVT", "Rapp. V T= ", 95, CT::U32},
+    {"LAB_rappIR", "Rapp. I R= ", 45, CT::U32},
+    {"LAB_rappIS", "Rapp. I S= ", 89, CT::U32},
+    {"LAB_rappIT", "Rapp. I T= ", 101, CT::U32},
+    {"LAB_rappIx5", "Rapp. Ix5 =", 59, CT::U32},
+    {"LAB_sommaI2", "Somma quadrati I ist.=", 63, CT::U32},
+    {"LAB_VefffondR", "V efficace fondamentale R=", 105, CT::Milli},
+    {"LAB_VefffondS", "V efficace fondamentale S=", 109, CT::Milli},
+    {"LAB_VefffondT", "V efficace fondamentale T=", 113, CT::Milli},
+    {"LAB_IefffondR", "I efficace fondamentale R= ", 117, CT::Milli},
+    {"LAB_IefffondS", "I efficace fondamentale S= ", 121, CT::Milli},
+    {"LAB_IefffondT", "I efficace fondamentale T= ", 125, CT::Milli},
+    {"LAB_timinibmem", "timerinibmemmax", 29, CT::I16},
+    {"LAB_timagg", "timeraggcont", 31, CT::I16},
+    {"LAB_timinibsave", "timerinibsavemax", 33, CT::U8},
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The controller's own tables for the shared floors: its link, its bus profile, its write
+// profile, its waveform and harmonics layout and its calibration fields.
+#include <cstddef>
+#include <cstdint>
+
+#include "CalibrationReply.h"
+#include "Frames.h"
+#include "Profile.h"
+#include "SignalReply.h"
+#include "WriteEngine.h"
+
+namespace capriven_link {
+constexpr uint8_t FRAME_MARKER = 1;
+constexpr uint16_t FIRST_BYTE_TIMEOUT = 700;
+extern const PollEntry POLL_REQUESTS[9];
+}  // namespace capriven_link
+
+extern const LinkProfile CAPRIVEN_LINK;
+extern const SupervisorProfile CAPRIVEN_PROFILE;
+constexpr WriteProfile CONTROLLER_WRITES{1, 700};
+extern const SignalLayout CONTROLLER_SIGNAL_LAYOUT;
+
+// The Debug page's fields in the order the page is written: the meter's without its three timers.
+constexpr size_t CONTROLLER_CALIBRATION_FIELD_COUNT = 24;
+extern const CalibrationField CONTROLLER_CALIBRATION_FIELDS[CONTROLLER_CALIBRATION_FIELD_COUNT];
