@@ -1,4 +1,5 @@
 #include "Frames.h"
+#include "ReplyPrefix.h"
 
 uint16_t FrameChecksum(uint8_t length_low, const uint8_t* payload, size_t length) {
   uint32_t sum = length_low;
@@ -29,15 +30,28 @@ std::vector<uint8_t> BuildReplyFrame(uint8_t marker, const std::vector<uint8_t>&
   return BuildRequestFrame(REPLY_START, marker, payload);
 }
 
+namespace {
+// The payload length a reply announces in bytes 1 and 2 (the caller has three bytes).
+size_t AnnouncedLength(const uint8_t* rx) { return static_cast<size_t>(rx[2]) + 256u * static_cast<size_t>(rx[1] >> 4); }
+}  // namespace
+
 ReplyCheck CheckReplyFrame(const uint8_t* rx, size_t count, uint8_t marker) {
   if (count < 1 || rx[0] != REPLY_START) return ReplyCheck::BadStart;
   if (count < 2 || (rx[1] & 0x0F) != marker) return ReplyCheck::BadMarker;
   if (count < 5) return ReplyCheck::TooShort;
-  const size_t length = static_cast<size_t>(rx[2]) + 256u * static_cast<size_t>(rx[1] >> 4);
+  const size_t length = AnnouncedLength(rx);
   if (count - 5 != length) return ReplyCheck::BadCount;
   const uint16_t sum = FrameChecksum(rx[2], rx + 3, length);
   const uint16_t sent = static_cast<uint16_t>(rx[length + 3] | (rx[length + 4] << 8));
   return sum == sent ? ReplyCheck::Ok : ReplyCheck::BadChecksum;
+}
+
+bool CannotBecomeReply(const uint8_t* rx, size_t count, uint8_t marker) {
+  if (count >= 1 && rx[0] != REPLY_START) return true;
+  if (count >= 2 && (rx[1] & 0x0F) != marker) return true;
+  if (count < 3) return false;
+  const size_t length = AnnouncedLength(rx);
+  return length > MAX_PAYLOAD || count > length + 5;
 }
 
 size_t BuildPollPayload(const LinkProfile& link, uint8_t page, uint8_t show_filtered, uint8_t phase_channel, uint8_t* out) {

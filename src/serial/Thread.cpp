@@ -1,4 +1,5 @@
 #include "Thread.h"
+#include "ReplyPrefix.h"
 
 #include <pthread.h>
 
@@ -110,6 +111,7 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   // 5. Receive until REPLY_SILENCE_MS of silence or a full buffer. However the bytes trickle in, the
   // reply ends at the latest one line time of a full buffer after its first byte (so the
   // whole exchange within the first-byte time-out plus that); a reply cut there fails.
+  // Bytes that can no longer become a reply (line noise) end it at once, as garbled.
   a.reply_ok.store(0);
   uint8_t rx[FRAME_BUFFER_SIZE] = {};
   size_t count = 0;
@@ -121,7 +123,7 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
     count = static_cast<size_t>(first);
     const int64_t reply_end = PerfCounter() + char_time * static_cast<int64_t>(FRAME_BUFFER_SIZE);
     const int64_t ticks_per_ms = std::max<int64_t>(freq / 1000, 1);
-    while (count < FRAME_BUFFER_SIZE) {
+    while (count < FRAME_BUFFER_SIZE && !CannotBecomeReply(rx, count, link.frame_marker)) {
       const int64_t left_ms = (reply_end - PerfCounter()) / ticks_per_ms;
       if (left_ms <= 0) {
         cut = true;

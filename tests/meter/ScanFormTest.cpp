@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <chrono>
+#include <thread>
 
 #include "FormFixture.h"
 
@@ -124,4 +126,57 @@ TEST_F(ScanForm, DeviceButtonsSelectTheirAddress) {
     EXPECT_EQ(form->exchange.device_address, c.address);
     EXPECT_EQ(form->exchange.last_address, 0);
   }
+}
+
+// A noisy line: a byte every 90 ms, never a reply. Each probe and pass ends at the first
+// byte that cannot begin a reply, so the scans and the port choice do not wait for silence
+// that never comes, nor for the line time of a full buffer.
+class NoisyLine : public ScanForm {
+ protected:
+  NoisyLine() { create = false; }
+  void SetUp() override {
+    ScanForm::SetUp();
+    form->bus_profile.probe_timeout = 100;  // the program's own: longer than the gap between noise bytes
+    sim->InjectFault(SimFault::Trickle, -1);
+  }
+  static std::chrono::milliseconds Since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t);
+  }
+};
+
+TEST_F(NoisyLine, TheStartUpScanAndTheScanButtonEndProbeByProbe) {
+  auto start = std::chrono::steady_clock::now();
+  form->FormCreate();  // addresses 1..10 on COM1, twice: first as the first port, then in its turn
+  EXPECT_LT(Since(start), std::chrono::milliseconds(5000));
+  EXPECT_EQ(IdentifiedAddresses().size(), 20u);
+
+  form->COM_comportSelect(0);  // COM1 picked: the scan probes it alone
+  dialogs.box_answers.push_back(ANSWER_OK);
+  sim->ClearFrames();
+  start = std::chrono::steady_clock::now();
+  form->BOT_scanClick();  // 99 addresses
+  EXPECT_LT(Since(start), std::chrono::milliseconds(30000));
+  EXPECT_EQ(IdentifiedAddresses().size(), 99u);
+  EXPECT_EQ(form->exchange.device_address, 1);
+  EXPECT_TRUE(form->BOT_dev1->isHidden());
+}
+
+TEST_F(NoisyLine, APortChoiceWaitsOnlyUntilNoiseEndsThePassItMeets) {
+  sim->InjectFault(SimFault::Silence, -1);
+  form->FormCreate();
+  sim->ClearFrames();
+  ASSERT_TRUE(PumpUntil([&] { return sim->FrameCount() > 0; }));  // a poll has just gone out
+  // The meter stays silent; 1.3 s into the pass, within its 1.5 s wait for a first byte, noise starts.
+  std::thread noise([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    sim->InjectFault(SimFault::Trickle, -1);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  form->COM_comportSelect(0);
+  const auto spent = Since(start);
+  noise.join();
+  // 1.3 s, the first noise byte, then the 1 s pause after a failure; not another 1.15 s of noise first.
+  EXPECT_LT(spent, std::chrono::milliseconds(3000));
+  EXPECT_EQ(form->port_result, PORT_OK);
+  sim->ClearFaults();
 }

@@ -96,8 +96,7 @@ TEST_F(StatusPage, ABarMoveIsSentOnTheSecondTickAndConfirmed) {
   EXPECT_EQ(form->LAB_cosfides->text(), "0.97");
   EXPECT_EQ(form->LAB_cosfides->palette().color(QPalette::WindowText), Qt::white);
   form->Timer1Timer();
-  sim->WaitFrames(sim->FrameCount() + 1, 300);
-  PumpFor(20);
+  form->bus_waiter.WaitIdle();  // whatever the tick sent has been answered
   EXPECT_TRUE(ControlWrites(*sim).empty()) << "nothing on the first tick";
   form->Timer1Timer();
   ASSERT_TRUE(PumpUntil([&] { return !ControlWrites(*sim).empty(); }));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <time.h>
@@ -182,21 +184,53 @@ TEST_F(Exchange, HangUpEndsThePassAndLosesThePort) {
   EXPECT_EQ(area.comm_error, 1);
 }
 
-TEST_F(Exchange, TrickledBytesEndTheReplyWithinOneBufferLineTime) {
-  area.first_byte_timeout = 1500;
-  // Line noise that never leaves 100 ms of silence (20 ms apart, so a loaded machine keeps it so).
-  sim.SetTrickleGapMs(20);
-  sim.InjectFault(SimFault::Trickle, -1);
-  const uint32_t t = Millis();
-  Exchange1({7, 2});
-  const uint32_t spent = Millis() - t;
-  EXPECT_EQ(area.reply_ok, 0);
-  EXPECT_EQ(area.comm_error, 1);
-  EXPECT_GE(area.rx_count, 2);
-  // 1000 characters take 1146 ms at 9600 baud; then the pause after a failure. Without
-  // the bound the noise would hold the pass for as long as it lasts.
-  EXPECT_LT(spent, 1500u + 1146u + 1000u + 400u);
-  sim.ClearFaults();
+TEST_F(Exchange, BytesThatCannotBecomeAReplyEndThePassAtOnce) {
+  area.first_byte_timeout = 100;  // a probe: no pause after a failure
+  // Command 9 answers with `head`, then a byte every 10 ms (no 100 ms of silence) until the pass is over.
+  std::vector<uint8_t> head;
+  std::atomic<bool> pass_over{false}, trickling{false};
+  sim.SetHandler(9, [&](uint8_t, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+    trickling = true;
+    sim.SendRaw(head);
+    while (!pass_over) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!pass_over) sim.SendRaw({0x55});
+    }
+    trickling = false;
+    return std::nullopt;
+  });
+  struct Row {
+    const char* name;
+    std::vector<uint8_t> head;
+    size_t count;  // where the pass ends; 0: the bytes could still become a reply
+  } rows[] = {
+      {"noise: no reply starts with 0x55", {0x55}, 1},
+      {"the other program's marker", {200, 0x01}, 2},
+      {"a length no reply can have (996)", {200, 0x32, 0xE4}, 3},
+      {"a whole reply, then one byte more", {200, 0x02, 2, 9, 1, 12, 0}, 8},
+      {"the longest reply announced (995)", {200, 0x32, 0xE3}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    head = row.head;
+    pass_over = false;
+    const uint32_t t = Millis();
+    Exchange1({9, 2});
+    const uint32_t spent = Millis() - t;
+    pass_over = true;
+    ASSERT_TRUE(WaitUntil([&] { return !trickling; }));
+    EXPECT_EQ(area.reply_ok, 0);
+    EXPECT_EQ(area.comm_error, 1);
+    if (row.count == 0) {
+      // Still read as ever, past its head, until silence or the line time of a full buffer (1146 ms).
+      EXPECT_GT(area.rx_count, 3u);
+      EXPECT_LT(spent, 1146u + 1000u);
+    } else {
+      // At once, where silence never comes: not at the bound of a full buffer.
+      EXPECT_LT(spent, 600u);
+      EXPECT_EQ(area.rx_count, row.count);
+    }
+  }
 }
 
 TEST_F(Exchange, OversizedRawRequestIsRefused) {

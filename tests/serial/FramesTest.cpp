@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "ReplyPrefix.h"
 #include "Thread.h"
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
+
+namespace {
+// A heap copy of just these bytes (one spare), so that the sanitizer catches a read past them.
+std::unique_ptr<uint8_t[]> HeapCopy(const std::vector<uint8_t>& bytes) {
+  std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() + 1]);
+  std::copy(bytes.begin(), bytes.end(), copy.get());
+  return copy;
+}
+}  // namespace
 
 TEST(ByteOrder, ReadsAndWritesBigEndian) {
   const uint8_t a[] = {18, 52};
@@ -103,12 +114,37 @@ TEST(Frames, ReplyValidation) {
       {"bad checksum", with([](auto& v) { v[v.size() - 1] ^= 1; }), 2, ReplyCheck::BadChecksum},
       {"length 4095 in 1000 bytes", huge, 2, ReplyCheck::BadCount},
   };
-  for (const Case& c : cases) {
-    // An exact-size heap copy lets the sanitizer catch any read past the reply.
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[c.bytes.size() + 1]);
-    std::copy(c.bytes.begin(), c.bytes.end(), exact.get());
-    EXPECT_EQ(CheckReplyFrame(exact.get(), c.bytes.size(), c.marker), c.expect) << c.name;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckReplyFrame(HeapCopy(c.bytes).get(), c.bytes.size(), c.marker), c.expect) << c.name;
+}
+
+TEST(Frames, BytesThatCanNoLongerBecomeAReply) {
+  const std::vector<uint8_t> whole = {200, 0x02, 2, 9, 1, 12, 0};
+  std::vector<uint8_t> whole_and_more = whole;
+  whole_and_more.push_back(0x55);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint8_t marker;
+    bool hopeless;
+  } cases[] = {
+      {"nothing yet", {}, 2, false},
+      {"the start byte", {200}, 2, false},
+      {"another first byte", {0x5A}, 2, true},
+      {"start and marker", {200, 0x02}, 2, false},
+      {"the other program's marker", {200, 0x01}, 2, true},
+      {"the controller's own marker", {200, 0x01}, 1, false},
+      {"length 995, the longest reply", {200, 0x32, 0xE3}, 2, false},
+      {"length 996", {200, 0x32, 0xE4}, 2, true},
+      {"length 4095", {200, 0xF2, 0xFF}, 2, true},
+      {"half a reply", {200, 0x02, 2, 9}, 2, false},
+      {"a whole reply", whole, 2, false},
+      {"a whole reply with a wrong sum", {200, 0x02, 2, 9, 1, 13, 0}, 2, false},
+      {"a whole reply and one byte more", whole_and_more, 2, true},
+      {"1000 bytes, length 995", BuildReplyFrame(2, std::vector<uint8_t>(995, 0x5A)), 2, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CannotBecomeReply(HeapCopy(c.bytes).get(), c.bytes.size(), c.marker), c.hopeless) << c.name;
 }
 
 TEST(Frames, PollRequests) {

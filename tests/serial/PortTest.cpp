@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Thread.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -144,7 +146,11 @@ TEST(Port, ReadTimeouts) {
   ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
   uint8_t b = 0;
   ASSERT_EQ(write(pty.master, "x", 1), 1);
-  usleep(10000);
+  // The byte is waiting in the port's input queue (the same line as the slave side).
+  ASSERT_TRUE(WaitUntil([&] {
+    int queued = 0;
+    return ioctl(pty.slave, FIONREAD, &queued) == 0 && queued > 0;
+  }));
   EXPECT_EQ(ReadComByte(0, &b), 0);
   EXPECT_EQ(ReadComByte(-5, &b), 0);
   uint32_t t = TickNow();

@@ -1,0 +1,9 @@
+#pragma once
+// Judging a reply while it is still arriving.
+#include <cstddef>
+#include <cstdint>
+
+// True when the bytes received so far cannot begin a reply of this link, whatever follows:
+// a wrong start byte, another marker, a length beyond the longest reply, or more bytes
+// than the length announces. The exchange thread ends such a pass at once.
+bool CannotBecomeReply(const uint8_t* rx, size_t count, uint8_t marker);
