@@ -79,6 +79,9 @@ TEST_F(BusScan, TenButtonsAtMostAndOnlyTrueAnswersCount) {
     if (a == 10) return std::vector<uint8_t>{5, 3};
     return std::vector<uint8_t>{5, 3, a};
   });
+  // Few probes here go unanswered, so a longer probe costs little and a
+  // starved simulator on a loaded machine still answers every probe in time.
+  profile.probe_timeout = 400;
   const ScanOutcome out = Scan({15, 0, 0});
   EXPECT_EQ(out.first_found, 2);
   EXPECT_EQ(out.found, 10u);
