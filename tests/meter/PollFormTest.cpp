@@ -157,6 +157,8 @@ TEST_F(PollForm, Rs232PageSendsTheTypedBytesAndListsTheReply) {
   form->TXT_tx->setPlainText("abc");
   sim->ClearFrames();
   form->BOT_sendClick();
+  // The short time-out may end the exchange before a loaded simulator has read the frame.
+  ASSERT_TRUE(sim->WaitFrames(1, WAIT_LIMIT_MS));
   ASSERT_EQ(sim->FrameCount(), 1u);
   EXPECT_TRUE(sim->Frames()[0].payload.empty());
 }
