@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "ReplyPrefix.h"
 #include "WriteRequests.h"
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
@@ -16,6 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::vector<uint8_t> payload(rx.data() + 3, rx.data() + size - 2);
       FUZZ_CHECK(BuildReplyFrame(marker, payload) == std::vector<uint8_t>(rx.data(), rx.data() + size));
     }
+    // The receive loop asks after every byte: a valid reply is never cut short, and a
+    // hopeless prefix stays hopeless whatever follows.
+    bool hopeless = false;
+    for (size_t n = 0; n <= size; ++n) {
+      const bool cut = CannotBecomeReply(rx.data(), n, marker);
+      FUZZ_CHECK(cut || !hopeless);
+      hopeless = cut;
+    }
+    if (check == ReplyCheck::Ok) FUZZ_CHECK(!hopeless);
   }
   if (size >= 3) {
     const Payload request = {data[0], data[1], data[2], 0};

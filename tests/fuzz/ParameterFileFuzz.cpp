@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ControllerFile.h"
+#include "DesiredPowerFactor.h"
 #include "FuzzInput.h"
 #include "ParameterFile.h"
 #include "ParameterTable.h"
@@ -31,5 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   Check(meter, content);
   Check(controller, content);
+  // A desired power factor taken from a file is one the bar can show as it stands.
+  if (const std::optional<QByteArray> value = FindKeyValue(content, capriven::DESIRED_COS_PHI_KEY)) {
+    if (const std::optional<float> x = capriven::DesiredCosPhiFromFile(*value)) {
+      FUZZ_CHECK(*x != 0.0f && *x >= -1.0f && *x <= 1.0f);
+      const int position = capriven::DesiredPositionOfValue(*x);
+      FUZZ_CHECK(position <= capriven::DESIRED_BAR_MAX && position >= -100);
+    }
+  }
   return 0;
 }
