@@ -7,9 +7,8 @@
 #include <thread>
 
 #include "ProcessCpu.h"
-#include "SimInstrument.h"
+#include "SimBusSetup.h"
 #include "SimModels.h"
-#include "Thread.h"
 #include "meter/MeterTables.h"
 
 namespace {
@@ -20,20 +19,14 @@ double Now() {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-  SimInstrument sim(2, {1}, MakeSimModel(true));
-  if (!sim.Start()) return 1;
-  SetComPathResolver([&](int port) { return port == 1 ? sim.PortPath() : std::string(); });
-  if (OpenComPort(1, 9600) != 0) {
-    std::fprintf(stderr, "cannot open %s\n", sim.PortPath().c_str());
-    return 1;
-  }
-  ExchangeArea area;
-  area.InitTiming();
+  SimLink link(2, {1}, MakeSimModel(true));
+  if (!link.Open(9600)) return 1;
+  ExchangeArea& area = link.area;
   area.first_byte_timeout = 1500;
   area.poll_page = 0;
   // The simulator thread shares the process: its own cost is included.
-  sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(200, 1); });
-  TFPthread thread(area, AMPOLUX_LINK);
+  link.sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(200, 1); });
+  link.StartThread(AMPOLUX_LINK);
   BusWaiter waiter(area);
 
   double c0 = ProcessCpuSeconds(), w0 = Now();
@@ -54,7 +47,6 @@ int main(int argc, char** argv) {
   c1 = ProcessCpuSeconds();
   w1 = Now();
   std::printf("idle:    %.4f s CPU per s\n", (c1 - c0) / (w1 - w0));
-  thread.Stop();
-  CloseComPort();
+  link.Close();
   return 0;
 }

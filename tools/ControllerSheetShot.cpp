@@ -20,7 +20,9 @@
 #include "Dialogs.h"
 #include "Main.h"
 #include "ShotSetup.h"
+#include "SimBusSetup.h"
 #include "SimController.h"
+#include "Waits.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no pseudo-terminal for the simulated controller\n");
     return 1;
   }
-  if (!WriteSimSettings(settings, sim, language.toLatin1())) return 1;
+  if (!WriteSettingsFile(settings, "Language=" + language.toLatin1() + "\n", Com1Line(sim))) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_powfactcont form(dialogs, {QStringLiteral("JZ")}, settings);
@@ -59,14 +61,14 @@ int main(int argc, char** argv) {
   form.PGT_tab->setCurrentIndex(PAGE_TEST);
   for (int k : {1, 3, 4, 6}) form.BOT_man_k[k]->setChecked(true);
   form.BOT_senddeviceman->click();
-  Pump(1200);
+  PumpFor(1200);
   QString shot = QStringLiteral("%1/test-page-manual%2.png").arg(out, suffix);
   form.grab().save(shot);
   std::printf("%s\n", qPrintable(shot));
 
   form.BOT_autostep->click();
   PumpUntil([&] { return (form.device_status_bits & ACQUISITION_RUNNING_BIT) != 0; }, 5000);
-  Pump(300);
+  PumpFor(300);
   shot = QStringLiteral("%1/test-page-acquisition%2.png").arg(out, suffix);
   form.grab().save(shot);
   std::printf("%s\n", qPrintable(shot));
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
   form.EditInsertionCounter(3);
   form.EditOnTimeCounter(3);
   PumpUntil([&] { return form.LAB_inserzionistep[3]->text() == QLatin1String("1500"); }, 5000);
-  Pump(500);
+  PumpFor(500);
   shot = QStringLiteral("%1/status-counters%2.png").arg(out, suffix);
   form.grab().save(shot);
   std::printf("%s\n", qPrintable(shot));

@@ -28,6 +28,7 @@
 #include "Dialogs.h"
 #include "PageShotsWindows.h"
 #include "ProcessCpu.h"
+#include "SimBusSetup.h"
 #include "SimModels.h"
 #include "SupervisorWindow.h"
 
@@ -138,13 +139,8 @@ int main(int argc, char** argv) {
 
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-  QFile f(settings);
-  if (!f.open(QIODevice::WriteOnly)) return 1;
   // COM1 is the simulated instrument; no other port is probed.
-  QByteArray ports = "[Ports]\nCOM1=" + QByteArray::fromStdString(sim.path) + "\n";
-  for (int n = 2; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
-  f.write(ports + "\n[Configuration]\nLanguage=0\n");
-  f.close();
+  if (!WriteSettingsFile(settings, "Language=0\n", "COM1=" + QByteArray::fromStdString(sim.path) + "\n")) return 1;
 
   ScriptedDialogs dialogs;
   const std::unique_ptr<SupervisorWindow> window =

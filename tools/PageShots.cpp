@@ -12,9 +12,10 @@
 
 #include "Dialogs.h"
 #include "PageShotsWindows.h"
-#include "ShotSetup.h"
+#include "SimBusSetup.h"
 #include "SimModels.h"
 #include "SupervisorWindow.h"
+#include "Waits.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   }
   // COM1 is the simulated instrument; no other port is probed.
   const QString language = args.size() > 3 ? args[3] : QStringLiteral("0");
-  if (!WriteSimSettings(settings, sim, language.toLatin1())) return 1;
+  if (!WriteSettingsFile(settings, "Language=" + language.toLatin1() + "\n", Com1Line(sim))) return 1;
 
   ScriptedDialogs dialogs;
   const QStringList words = args.mid(4);
@@ -48,10 +49,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < form->PGT_tab->count(); ++i) {
     if (!form->PGT_tab->isTabVisible(i) && words.isEmpty()) continue;
     form->PGT_tab->setCurrentIndex(i);
-    // Let a few polls of this page come in.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    PumpFor(1500);  // a few polls of this page
     const QString name = form->PGT_tab->widget(i)->objectName().toLower();
     const QString file = QStringLiteral("%1/page-%2-%3%4.png").arg(out).arg(i).arg(name, suffix);
     form->grab().save(file);

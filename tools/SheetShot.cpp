@@ -15,7 +15,9 @@
 #include "Dialogs.h"
 #include "Main.h"
 #include "ShotSetup.h"
+#include "SimBusSetup.h"
 #include "SimModels.h"
+#include "Waits.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no pseudo-terminal for the simulated meter\n");
     return 1;
   }
-  if (!WriteSimSettings(settings, sim, args.size() > 2 ? args[2].toLatin1() : "0")) return 1;
+  const QByteArray language = args.size() > 2 ? args[2].toLatin1() : QByteArray("0");
+  if (!WriteSettingsFile(settings, "Language=" + language + "\n", Com1Line(sim))) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_multimeter form(dialogs, {}, settings);
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
                   [&] { form.PrintAllParameters(); });
 
   form.BOT_defaultpar->click();
-  Pump(500);
+  PumpFor(500);
   const QString shot = QStringLiteral("%1/parameters-default%2.png").arg(out, suffix);
   form.grab().save(shot);
   std::printf("%s\n", qPrintable(shot));

@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "Frames.h"
 #include "Main.h"
+#include "SimBusSetup.h"
 #include "SimControllerSignals.h"
 
 namespace {
@@ -68,12 +69,7 @@ int main(int argc, char** argv) {
   // No port: every COM name points at a missing device, so nothing polls the bus.
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-  QFile f(settings);
-  if (!f.open(QIODevice::WriteOnly)) return 1;
-  QByteArray ports = "[Ports]\n";
-  for (int n = 1; n <= 256; ++n) ports += "COM" + QByteArray::number(n) + "=/nonexistent\n";
-  f.write(ports);
-  f.close();
+  if (!WriteSettingsFile(settings, QByteArray())) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_powfactcont form(dialogs, {}, settings);
