@@ -1,42 +1,18 @@
 #pragma once
-// A live-readings reply frame for decoder tests: frame positions as the decoder reads
-// them (byte 3 is the command echo), every field zero unless a test sets it.
+// A live-readings reply frame for decoder tests, every field zero unless a test sets it
+// (angles "not supplied", three phases in order).
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "ByteOrder.h"
+#include "FrameBuilder.h"
 #include "LiveReadings.h"
 
-struct LiveFrame {
-  std::vector<uint8_t> rx;
-
-  explicit LiveFrame(size_t rx_count = LIVE_FULL_COUNT) : rx(rx_count, 0) {
-    const size_t payload = rx_count - 5;
-    rx[0] = 200;
-    rx[1] = static_cast<uint8_t>(((payload >> 8) << 4) | 2);
-    rx[2] = static_cast<uint8_t>(payload);
-    rx[3] = 10;
-    rx[4] = 3;
-    rx[47] = rx[48] = rx[49] = 1;
-    for (size_t k = 0; k < 6; ++k) PutU16BE(&rx[112 + 2 * k], 65535);
+struct LiveFrame : FrameFields<LiveFrame> {
+  explicit LiveFrame(size_t rx_count = LIVE_FULL_COUNT) : FrameFields(2, PayloadFor(rx_count)) {
+    U8(3, 10).U8(4, 3).U8(47, 1).U8(48, 1).U8(49, 1);
+    for (size_t k = 0; k < 6; ++k) U16(112 + 2 * k, 65535);
   }
-  LiveFrame& U8(size_t at, uint8_t v) {
-    rx[at] = v;
-    return *this;
-  }
-  LiveFrame& U16(size_t at, uint16_t v) {
-    PutU16BE(&rx[at], v);
-    return *this;
-  }
-  LiveFrame& U32(size_t at, uint32_t v) {
-    PutU32BE(&rx[at], v);
-    return *this;
-  }
-  LiveFrame& I32(size_t at, int32_t v) {
-    PutU32BE(&rx[at], static_cast<uint32_t>(v));
-    return *this;
-  }
-  size_t count() const { return rx.size(); }
 };
 
 // Every field of a three-phase reply holds its own value, so a field read from a

@@ -17,7 +17,8 @@ struct Decoded {
 
 Decoded Decode(const LiveFrame& f, MeterLiveState kept = {}, srecdata record = {}) {
   Decoded d{std::nullopt, kept, record};
-  d.out = DecodeLiveReadings(f.rx.data(), f.count(), d.kept, d.record, TestUiText);
+  const std::vector<uint8_t> rx = f.Frame();
+  d.out = DecodeLiveReadings(rx.data(), rx.size(), d.kept, d.record, TestUiText);
   return d;
 }
 
@@ -117,7 +118,7 @@ TEST(LiveReadings, AlarmLineFollowsPriority) {
                        {92, 2, 96}, {92, 3, 100}, {92, 4, 101}, {92, 5, 137}, {92, 6, 116}};
   for (size_t i = 0; i < std::size(order); ++i) {
     LiveFrame f;
-    for (size_t j = i; j < std::size(order); ++j) f.rx[order[j].byte] |= static_cast<uint8_t>(1U << order[j].bit);
+    for (size_t j = i; j < std::size(order); ++j) f.Bits(order[j].byte, static_cast<uint8_t>(1U << order[j].bit));
     const Decoded d = Decode(f);
     EXPECT_EQ(d.out->alarm_text_index, order[i].text) << "row " << i;
     EXPECT_EQ(d.out->alarm_text, TestUiText(order[i].text));
@@ -210,10 +211,10 @@ TEST(LiveReadings, SinglePhaseSwitchByLengthAndBack) {
   MeterLiveState kept;
   srecdata record;
   record.voltage_ln_phase[1] = 111;  // left from earlier
-  auto decode = [&](const LiveFrame& f) { return DecodeLiveReadings(f.rx.data(), f.count(), kept, record, TestUiText); };
+  auto decode = [&](const std::vector<uint8_t>& rx) { return DecodeLiveReadings(rx.data(), rx.size(), kept, record, TestUiText); };
 
-  LiveFrame short_flag(201);  // byte 199 is a checksum byte here
-  short_flag.U8(199, 1).I32(15, 229000);
+  std::vector<uint8_t> short_flag = LiveFrame(201).I32(15, 229000).Frame();
+  short_flag[199] = 1;  // a checksum byte here
   auto r = decode(short_flag);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->single_phase, 0);
@@ -225,7 +226,7 @@ TEST(LiveReadings, SinglePhaseSwitchByLengthAndBack) {
   kept.phase_voltage[1] = 111;
   LiveFrame single(202);
   single.U8(199, 1).I32(11, 230000).I32(15, 229000).I32(23, 1500).I32(50, 3000).I32(35, 1000).I32(153, 5000);
-  r = decode(single);
+  r = decode(single.Frame());
   ASSERT_TRUE(r);
   EXPECT_EQ(kept.single_phase, 1);
   EXPECT_EQ(r->phase_count, 1);
@@ -242,7 +243,7 @@ TEST(LiveReadings, SinglePhaseSwitchByLengthAndBack) {
 
   LiveFrame three;  // full length, flag 0
   three.I32(15, 228000);
-  r = decode(three);
+  r = decode(three.Frame());
   ASSERT_TRUE(r);
   EXPECT_EQ(kept.single_phase, 0);
   EXPECT_EQ(r->phase_count, 3);
@@ -258,7 +259,8 @@ TEST(LiveReadings, ShortReplyIsNotDecoded) {
   record.voltage_ln = 230;
   LiveFrame f(200);
   f.I32(11, 1000).U8(47, 1);
-  EXPECT_FALSE(DecodeLiveReadings(f.rx.data(), f.count(), kept, record, TestUiText));
+  const std::vector<uint8_t> rx = f.Frame();
+  EXPECT_FALSE(DecodeLiveReadings(rx.data(), rx.size(), kept, record, TestUiText));
   EXPECT_EQ(kept.quadrant, 4);
   EXPECT_FLOAT_EQ(kept.phase_voltage[0], 230);
   EXPECT_DOUBLE_EQ(record.voltage_ln, 230);
@@ -276,7 +278,8 @@ TEST(LiveReadings, RecordFieldsAndGauges) {
   record.harmonic_table_v[1][3] = 7.5f;
   record.harmonic_table_i[2][19] = 1.25f;
   MeterLiveState kept;
-  const auto r = DecodeLiveReadings(f.rx.data(), f.count(), kept, record, TestUiText);
+  const std::vector<uint8_t> rx = f.Frame();
+  const auto r = DecodeLiveReadings(rx.data(), rx.size(), kept, record, TestUiText);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->current_gauge[0].maximum, 25000);
   EXPECT_EQ(r->current_gauge[0].value, 12345);

@@ -14,6 +14,7 @@
 #include "FormFixture.h"
 #include "ParameterReply.h"
 #include "Parameters.h"
+#include "ReplyFrames.h"
 #include "SimMeterParams.h"
 
 namespace {
@@ -23,10 +24,7 @@ void Key(QWidget* w, int key, const QString& text = {}) {
   QApplication::sendEvent(w, &press);
 }
 
-void LoadReply(TFRM_multimeter& form, const std::vector<uint8_t>& frame) {
-  std::copy(frame.begin(), frame.end(), form.exchange.rx_buffer);
-  form.exchange.rx_count = static_cast<uint16_t>(frame.size());
-}
+void LoadReply(TFRM_multimeter& form, const std::vector<uint8_t>& frame) { PutFrame(form.exchange, frame); }
 
 class ParameterPages : public ::testing::Test {
  protected:

@@ -3,25 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "Frames.h"
+#include "FrameBuilder.h"
 
-// Payload byte n is rx_buffer[n + 3].
-class ReplyFixture {
+// Every byte zero but the command echo (20) and the status (3).
+class ReplyFixture : public FrameFields<ReplyFixture> {
  public:
-  ReplyFixture() : payload_(81, 0) {
-    payload_[0] = 20;
-    payload_[1] = 3;
-  }
-  ReplyFixture& U8(size_t pos, uint8_t v) {
-    payload_.at(pos - 3) = v;
-    return *this;
-  }
-  ReplyFixture& U16(size_t pos, uint16_t v) { return U8(pos, v >> 8).U8(pos + 1, v & 0xFF); }
-  ReplyFixture& U32(size_t pos, uint32_t v) { return U16(pos, v >> 16).U16(pos + 2, v & 0xFFFF); }
-  std::vector<uint8_t> Frame() const { return BuildReplyFrame(2, payload_); }
-
- private:
-  std::vector<uint8_t> payload_;
+  ReplyFixture() : FrameFields(2, std::vector<uint8_t>(81, 0)) { U8(3, 20).U8(4, 3); }
 };
 
 inline ReplyFixture TypicalReply() {
@@ -33,4 +20,3 @@ inline ReplyFixture TypicalReply() {
   f.U32(76, static_cast<uint32_t>(-125)).U16(80, 15).U16(82, 65535);
   return f;
 }
-

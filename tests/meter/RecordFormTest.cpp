@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "ByteOrder.h"
 #include "DateFormat.h"
 #include "FormFixture.h"
 #include "LiveFrame.h"
@@ -115,21 +114,13 @@ TEST_F(RecordForm, TicksAskTheMeterAndAppendToTheDayFile) {
 std::vector<uint8_t> DistinctHarmonics(uint8_t phase) {
   const uint16_t v0[3] = {2000, 4500, 3100};
   const uint16_t i0[3] = {700, 1900, 1600};
-  std::vector<uint8_t> p(112 - 3, 0);
-  auto at = [&](size_t frame_pos) { return &p[frame_pos - 3]; };
-  *at(3) = 235;
-  *at(4) = 3;
-  *at(6) = 20;
-  PutU32BE(at(11), 1);
-  PutU32BE(at(15), 1);
-  PutU32BE(at(19), 1);
-  PutU32BE(at(23), 5);
-  *at(27) = phase;
+  ReplyFrame f(2, std::vector<uint8_t>(112 - 3, 0));
+  f.U8(3, 235).U8(4, 3).U8(6, 20).U32(11, 1).U32(15, 1).U32(19, 1).U32(23, 5).U8(27, phase);
   for (int k = 1; k <= 20; ++k) {
-    PutU16BE(at(32 + 2 * (k - 1)), static_cast<uint16_t>(v0[phase % 3] + 37 * k));
-    PutU16BE(at(72 + 2 * (k - 1)), static_cast<uint16_t>(i0[phase % 3] + 23 * k));
+    f.U16(32 + 2 * (k - 1), static_cast<uint16_t>(v0[phase % 3] + 37 * k));
+    f.U16(72 + 2 * (k - 1), static_cast<uint16_t>(i0[phase % 3] + 23 * k));
   }
-  return p;
+  return f.Payload();
 }
 
 // Every column of the record from known replies (the live reply with every field
@@ -138,7 +129,7 @@ std::vector<uint8_t> DistinctHarmonics(uint8_t phase) {
 TEST_F(RecordForm, EveryColumnTitleAndValueUnderEachSeparator) {
   const LiveFrame live = DistinctLiveFrame();
   sim->SetHandler(10, [live](uint8_t, const std::vector<uint8_t>&) {
-    return std::optional<std::vector<uint8_t>>(std::vector<uint8_t>(live.rx.begin() + 3, live.rx.end() - 2));
+    return std::optional<std::vector<uint8_t>>(live.Payload());
   });
   sim->SetHandler(235, [](uint8_t, const std::vector<uint8_t>& request) {
     return std::optional<std::vector<uint8_t>>(DistinctHarmonics(request.size() > 4 ? request[4] : 0));

@@ -10,6 +10,7 @@
 #include "Frames.h"
 #include "ParameterReply.h"
 #include "Relays.h"
+#include "ReplyFrames.h"
 
 namespace {
 
@@ -170,8 +171,7 @@ TEST(RelaysRequests, WriteEchoesLeaveTheParameterPagesAlone) {
   auto load = [&](const std::vector<uint8_t>& frame) {
     // Stale bytes after a short reply must not be read as fields.
     std::fill(std::begin(form->exchange.rx_buffer), std::end(form->exchange.rx_buffer), 0xEE);
-    std::copy(frame.begin(), frame.end(), form->exchange.rx_buffer);
-    form->exchange.rx_count = static_cast<uint16_t>(frame.size());
+    PutFrame(form->exchange, frame);
     form->exchange.last_address.store(form->exchange.device_address.load());
     form->exchange.reply_ok.store(1);
     form->ShowReply();

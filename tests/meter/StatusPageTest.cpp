@@ -7,20 +7,17 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <chrono>
-#include <cstring>
 #include <gtest/gtest.h>
 
 #include "FormFixture.h"
 #include "Gauge.h"
 #include "LiveFrame.h"
 #include "RecordSample.h"
+#include "ReplyFrames.h"
 
 namespace {
 
-void Load(TFRM_multimeter& form, const LiveFrame& f) {
-  std::memcpy(form.exchange.rx_buffer, f.rx.data(), f.rx.size());
-  form.exchange.rx_count = static_cast<uint16_t>(f.rx.size());
-}
+void Load(TFRM_multimeter& form, const LiveFrame& f) { PutReplyFrame(form.exchange, 2, f.Payload()); }
 
 std::string Text(QLabel* l) { return l->text().toStdString(); }
 

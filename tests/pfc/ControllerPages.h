@@ -13,7 +13,7 @@
 #include "ControllerEditors.h"
 #include "EditMarks.h"
 #include "FormFixture.h"
-#include "Frames.h"
+#include "FrameBuilder.h"
 #include "ParameterView.h"
 #include "SimControllerParams.h"
 
@@ -46,23 +46,13 @@ struct ControllerPages {
 };
 
 // A parameters reply, starting from the simulated controller's own settings.
-class ControllerReply {
+class ControllerReply : public FrameFields<ControllerReply> {
  public:
-  ControllerReply() : payload_(SimControllerParams().ReadReply()) {}
-  ControllerReply& U8(size_t pos, uint8_t v) {
-    payload_.at(pos - 3) = v;
-    return *this;
-  }
-  ControllerReply& U16(size_t pos, uint16_t v) { return U8(pos, v >> 8).U8(pos + 1, v & 0xFF); }
-  ControllerReply& U32(size_t pos, uint32_t v) { return U16(pos, v >> 16).U16(pos + 2, v & 0xFFFF); }
+  ControllerReply() : FrameFields(1, SimControllerParams().ReadReply()) {}
   ControllerReply& Steps(uint8_t count) { return U8(29, count); }
   ControllerReply& Code(size_t step, uint8_t code) { return U8(12 + step - 1, code); }
-  ControllerReply& Power(size_t step, int32_t var) { return U32(60 + 4 * (step - 1), static_cast<uint32_t>(var)); }
+  ControllerReply& Power(size_t step, int32_t var) { return I32(60 + 4 * (step - 1), var); }
   ControllerReply& Kvar() { return U8(12, 200); }
-  std::vector<uint8_t> Frame() const { return BuildReplyFrame(1, payload_); }
-
- private:
-  std::vector<uint8_t> payload_;
 };
 
 }  // namespace capriven

@@ -20,7 +20,8 @@ struct Decoded {
 
 Decoded Decode(const StatusFrame& f, ControllerLiveState kept = {}, bool pending = false) {
   Decoded d{std::nullopt, kept};
-  d.out = DecodeControllerReadings(f.rx.data(), f.count(), d.kept, pending, TestStepWord);
+  const std::vector<uint8_t> rx = f.Frame();
+  d.out = DecodeControllerReadings(rx.data(), rx.size(), d.kept, pending, TestStepWord);
   return d;
 }
 

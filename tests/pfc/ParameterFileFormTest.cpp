@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <cstring>
 
 #include "ControllerPages.h"
 #include "EditMarks.h"
 #include "FormFixture.h"
+#include "ReplyFrames.h"
 
 namespace {
 
@@ -162,9 +162,7 @@ TEST(ControllerFileForm, EachShapeLoadsIntoEveryEditorAndSavesBackByteForByte) {
     files.WriteSettings();
     auto form = files.Make();
     form->Timer1->stop();  // the reply below is the only one
-    const std::vector<uint8_t> frame = shape.reply.Frame();
-    std::memcpy(form->exchange.rx_buffer, frame.data(), frame.size());
-    form->exchange.rx_count = static_cast<uint16_t>(frame.size());
+    PutFrame(form->exchange, shape.reply.Frame());
     form->ShowParameters();
 
     const QString fixture = QStringLiteral(TEST_DATA_DIR "/") + shape.file;

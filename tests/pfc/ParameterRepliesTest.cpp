@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <cstring>
 
 #include "ControllerPages.h"
 #include "ControllerParameters.h"
+#include "ReplyFrames.h"
 
 namespace capriven {
 namespace {
@@ -97,9 +97,7 @@ TEST(ControllerParameters, EveryFieldOfBothRepliesReachesItsEditor) {
     SCOPED_TRACE(kvar ? "kvar reply" : "coefficient reply");
     ControllerPages pages;
     TFRM_powfactcont& form = *pages.form;
-    const auto frame = FullReply(kvar).Frame();
-    std::memcpy(form.exchange.rx_buffer, frame.data(), frame.size());
-    form.exchange.rx_count = static_cast<uint16_t>(frame.size());
+    PutFrame(form.exchange, FullReply(kvar).Frame());
     form.ShowParameters();
     EXPECT_EQ(form.step_count, 12);
     EXPECT_EQ(form.kvar_mode, kvar ? 1 : 0);

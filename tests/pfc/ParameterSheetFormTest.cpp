@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
 
 #include "ControllerPages.h"
 #include "FormFixture.h"
 #include "ParameterSheet.h"
 #include "PdfFile.h"
 #include "RecordingCanvas.h"
+#include "ReplyFrames.h"
 #include "StatusFrame.h"
 
 namespace {
@@ -206,13 +206,9 @@ TEST(ControllerSheet, EveryRowPrintsItsLabelWithItsValues) {
   StatusFrame status;
   status.U8(190, 12);
   for (int k = 1; k <= STEP_COUNT; ++k) status.Step(k, 1, 0, 1000 * k + 7, 3600 * k + 60 * (k + 4));
-  const auto put = [&form](const std::vector<uint8_t>& frame) {
-    std::memcpy(form->exchange.rx_buffer, frame.data(), frame.size());
-    form->exchange.rx_count = static_cast<uint16_t>(frame.size());
-  };
-  put(status.rx);
+  PutFrame(form->exchange, status.Frame());
   form->ShowMeasures();
-  put(ControllerReply().Steps(12).U8(24, 1).U8(27, 23).U8(113, 60).Kvar().Frame());
+  PutFrame(form->exchange, ControllerReply().Steps(12).U8(24, 1).U8(27, 23).U8(113, 60).Kvar().Frame());
   form->ShowParameters();
   f.dialogs.file_answers = {QStringLiteral(TEST_DATA_DIR "/kvar-cosphi-alarm.pfc")};
   form->BOT_load->click();

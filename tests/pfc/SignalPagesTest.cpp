@@ -13,7 +13,7 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 
-#include "ByteOrder.h"
+#include "FrameBuilder.h"
 #include "FormFixture.h"
 #include "ReplyFrames.h"
 #include "SimControllerSignals.h"
@@ -34,7 +34,6 @@ class SignalPages : public ::testing::Test {
   }
   void Receive(const std::vector<uint8_t>& payload) { PutReplyFrame(form->exchange, 1, payload); }
   uint8_t Phase() const { return form->exchange.phase_channel.load(); }
-  static void PutU32(std::vector<uint8_t>& payload, size_t frame_pos, uint32_t v) { PutU32BE(&payload[frame_pos - 3], v); }
 
   FormFixture fx;
   SimControllerSignals sim;
@@ -88,9 +87,9 @@ TEST_F(SignalPages, SingleTracesTouchOnlyTheirOwnTrace) {
   EXPECT_EQ(form->Series2->count(), 128) << "the current trace is not the voltage reply's";
 
   // A = 81920: a factor of 10 draws nothing, but the labels follow the reply.
-  std::vector<uint8_t> limit = Reply({210, 2});
-  PutU32(limit, 7, 81920);
-  Receive(limit);
+  ReplyFrame limit(1, Reply({210, 2}));
+  limit.U32(7, 81920);
+  Receive(limit.Payload());
   form->ShowVoltageWave();
   EXPECT_EQ(form->Series1->count(), 0);
   EXPECT_EQ(form->LAB_Vratio->text(), "2.500");
@@ -119,9 +118,9 @@ TEST_F(SignalPages, HarmonicsReadOutsFollowEveryReply) {
 
   // A voltage factor of 150 (Rv 15000, D 1): no voltage bars, the current bars still come
   // from right after the voltage values, and both read-outs are written.
-  std::vector<uint8_t> payload = Reply({235, 2, 0, 0, 1});
-  PutU32(payload, 11, 15000);
-  Receive(payload);
+  ReplyFrame reply(1, Reply({235, 2, 0, 0, 1}));
+  reply.U32(11, 15000);
+  Receive(reply.Payload());
   form->ShowHarmonics();
   EXPECT_EQ(form->harmonic_bars_v->count(), 1);
   EXPECT_EQ(form->harmonic_bars_i->count(), 65);
@@ -131,10 +130,10 @@ TEST_F(SignalPages, HarmonicsReadOutsFollowEveryReply) {
 }
 
 TEST_F(SignalPages, DebugPageLabelsAndTwelveStepRows) {
-  std::vector<uint8_t> payload = Reply({200, 2});
-  PutU32(payload, 129, static_cast<uint32_t>(-1500));       // step 1, L1
-  PutU32(payload, 225 + 4 * 11, 12500);                      // step 12, L3
-  Receive(payload);
+  ReplyFrame reply(1, Reply({200, 2}));
+  reply.I32(129, -1500);              // step 1, L1
+  reply.U32(225 + 4 * 11, 12500);     // step 12, L3
+  Receive(reply.Payload());
   form->ShowCalibration();
   EXPECT_EQ(form->LAB_offVR->text(), "-200");
   EXPECT_EQ(form->LAB_IefffondR->text(), QString::asprintf("%f", SimControllerSignals::CurrentRms(0)));
@@ -150,39 +149,19 @@ TEST_F(SignalPages, DebugPageLabelsAndTwelveStepRows) {
   EXPECT_EQ(form->LST_Qstep->headerItem()->text(1), "Kvar R");
 
   // A reply cut short of the step table keeps the rows; the labels it holds are shown.
-  payload.resize(200);
-  PutU32(payload, 129, 0);
-  payload[37 - 3] = 0;  // offset V R: 0x0038 = 56
-  Receive(payload);
+  reply.PayloadSize(200).U32(129, 0);
+  reply.U8(37, 0);  // offset V R: 0x0038 = 56
+  Receive(reply.Payload());
   form->ShowCalibration();
   EXPECT_EQ(form->LAB_offVR->text(), "56");
   EXPECT_EQ(form->LST_Qstep->topLevelItemCount(), 12);
   EXPECT_EQ(form->LST_Qstep->topLevelItem(0)->text(1), "-1.50");
 }
 
-// Reply frames on the controller's layout, built field by field at frame positions.
-struct SignalFrame {
-  std::vector<uint8_t> payload;
-  SignalFrame(uint8_t command, size_t frame_bytes) : payload(frame_bytes - 3, 0xEE) {
-    payload[0] = command;
-    payload[1] = 3;
-  }
-  SignalFrame& U8(size_t at, uint8_t v) {
-    payload[at - 3] = v;
-    return *this;
-  }
-  SignalFrame& U16(size_t at, int v) {
-    PutU16BE(&payload[at - 3], static_cast<uint16_t>(v));
-    return *this;
-  }
-  SignalFrame& U32(size_t at, uint32_t v) {
-    PutU32BE(&payload[at - 3], v);
-    return *this;
-  }
-  // 16-bit values from `at` on.
-  SignalFrame& Values(size_t at, std::initializer_list<int> values) {
-    for (int v : values) U16(at, v), at += 2;
-    return *this;
+// Reply frames on the controller's layout, bytes no field sets holding 0xEE.
+struct SignalFrame : FrameFields<SignalFrame> {
+  SignalFrame(uint8_t command, size_t frame_bytes) : FrameFields(1, std::vector<uint8_t>(frame_bytes - 3, 0xEE)) {
+    U8(3, command).U8(4, 3);
   }
 };
 
@@ -202,9 +181,9 @@ std::vector<double> Bars(const QBarSet* set) {
 TEST_F(SignalPages, WaveformReplyEveryField) {
   form->BOT_grafS->click();
   SignalFrame f(230, 48);
-  f.U8(5, 0).U8(6, 4).U16(7, -321).U16(9, 456).U32(11, 2500).U32(15, 1500).U32(19, 1000).U16(23, 40).U8(25, 1);
-  f.Values(30, {100, -200, 32767, -32768}).Values(38, {10, -20, 300, -7});
-  Receive(f.payload);
+  f.U8(5, 0).U8(6, 4).I16(7, -321).U16(9, 456).U32(11, 2500).U32(15, 1500).U32(19, 1000).U16(23, 40).U8(25, 1);
+  f.Words(30, {100, -200, 32767, -32768}).Words(38, {10, -20, 300, -7});
+  Receive(f.Payload());
   form->ShowWaveforms();
   EXPECT_EQ(form->LAB_Vratio->text(), "250.000");
   EXPECT_EQ(form->LAB_Voffset->text(), "-321");
@@ -218,8 +197,8 @@ TEST_F(SignalPages, WaveformReplyEveryField) {
 TEST_F(SignalPages, SingleTraceRepliesEveryField) {
   // 210: A 16384 gives ratio 0.500 and factor 2.
   SignalFrame v(210, 216);
-  v.U8(5, 0).U8(6, 4).U32(7, 16384).U8(11, 0x80).U8(12, 0x7F).U8(13, 5).U8(14, 0xFA).U16(211, -1500);
-  Receive(v.payload);
+  v.U8(5, 0).U8(6, 4).U32(7, 16384).U8(11, 0x80).U8(12, 0x7F).U8(13, 5).U8(14, 0xFA).I16(211, -1500);
+  Receive(v.Payload());
   form->ShowVoltageWave();
   EXPECT_EQ(form->LAB_Vratio->text(), "0.500");
   EXPECT_EQ(form->LAB_Voffset->text(), "-1500");
@@ -230,7 +209,7 @@ TEST_F(SignalPages, SingleTraceRepliesEveryField) {
   SignalFrame i(220, 224);
   i.U8(5, 0).U8(6, 4).U32(7, 49152).U16(11, 25).U8(13, 100).U8(14, 0x9C).U8(15, 7).U8(16, 0x80);
   i.U16(213, 2345).U32(217, 40960).U8(221, 1);
-  Receive(i.payload);
+  Receive(i.Payload());
   form->ShowCurrentWave();
   EXPECT_EQ(form->LAB_Iratio->text(), "150.000");
   EXPECT_EQ(form->LAB_Ioffset->text(), "2345");
@@ -246,8 +225,8 @@ TEST_F(SignalPages, HarmonicsReplyEveryField) {
   emit form->harmonic_bars_i->clicked(3);
   SignalFrame f(235, 44);
   f.U8(5, 0).U8(6, 3).U16(7, 11).U16(9, 22).U32(11, 2500).U32(15, 1500).U32(19, 1000).U16(23, 40).U8(25, 2);
-  f.Values(30, {9200, 460, 65535}).Values(36, {1000, 250, 123});
-  Receive(f.payload);
+  f.Words(30, {9200, 460, 65535}).Words(36, {1000, 250, 123});
+  Receive(f.Payload());
   form->ShowHarmonics();
   const std::vector<double> volts = Bars(form->harmonic_bars_v);
   const std::vector<double> amps = Bars(form->harmonic_bars_i);
@@ -271,27 +250,23 @@ TEST_F(SignalPages, HarmonicsReplyEveryField) {
 // A calibration reply with every field its own value, signs and the largest codes
 // included: each label, and the step table's 36 powers.
 TEST_F(SignalPages, CalibrationReplyEveryFieldAndStepPower) {
-  std::vector<uint8_t> payload(270, 0);  // frame bytes 3 .. 272
-  payload[0] = 200;
-  payload[1] = 3;
-  auto u8 = [&](size_t at, uint8_t v) { payload[at - 3] = v; };
-  auto u16 = [&](size_t at, int v) { PutU16BE(&payload[at - 3], static_cast<uint16_t>(v)); };
-  auto u32 = [&](size_t at, int64_t v) { PutU32BE(&payload[at - 3], static_cast<uint32_t>(v)); };
-  u16(10, 65535);
-  u16(37, -32768), u32(39, 4294967295), u16(43, -77), u32(45, 1048577), u16(49, 321);
-  u8(51, 255), u8(52, 17), u32(59, 2000001), u32(63, 3000002);
-  u16(81, 32767), u32(83, 1048600), u16(87, -5), u32(89, 999999);
-  u16(93, 12), u32(95, 1234567), u16(99, -1234), u32(101, 7654321);
-  u32(105, 64500), u32(109, 8875), u32(113, 9750), u32(117, 7125), u32(121, 3500), u32(125, 8500);
-  u16(29, 4444), u16(31, 5555), u8(33, 66);  // the meter's timers: nothing here shows them
+  ReplyFrame f(1, std::vector<uint8_t>(270, 0));  // frame bytes 3 .. 272
+  f.U8(3, 200).U8(4, 3);
+  f.U16(10, 65535);
+  f.I16(37, -32768).U32(39, 4294967295u).I16(43, -77).U32(45, 1048577).U16(49, 321);
+  f.U8(51, 255).U8(52, 17).U32(59, 2000001).U32(63, 3000002);
+  f.U16(81, 32767).U32(83, 1048600).I16(87, -5).U32(89, 999999);
+  f.U16(93, 12).U32(95, 1234567).I16(99, -1234).U32(101, 7654321);
+  f.U32(105, 64500).U32(109, 8875).U32(113, 9750).U32(117, 7125).U32(121, 3500).U32(125, 8500);
+  f.U16(29, 4444).U16(31, 5555).U8(33, 66);  // the meter's timers: nothing here shows them
   const int32_t power[3][12] = {
       {-1014, 2027, 3040, 4053, -5066, 6079, 7092, 8106, -9118, 10131, 11144, 12157},
       {1361, 2374, 3387, -4400, 5413, 6426, 7439, -8452, 9466, 10478, 11491, -12504},
       {1708, 2721, -3734, 4747, 5760, 6773, -7786, 8799, 9812, 10826, -11838, 12851},
   };
   for (size_t k = 0; k < 12; ++k)
-    for (size_t p = 0; p < 3; ++p) u32(129 + 48 * p + 4 * k, power[p][k]);
-  Receive(payload);
+    for (size_t p = 0; p < 3; ++p) f.I32(129 + 48 * p + 4 * k, power[p][k]);
+  Receive(f.Payload());
   form->ShowCalibration();
 
   const std::pair<const QLabel*, const char*> labels[] = {

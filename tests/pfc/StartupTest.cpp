@@ -18,6 +18,7 @@
 
 #include "FormFixture.h"
 #include "IniFile.h"
+#include "ReplyFrames.h"
 #include "SimMeter.h"
 
 namespace {
@@ -31,11 +32,7 @@ IniFile LoadIni(const QString& path) {
 // Puts a reply with `payload` from the selected address into the exchange area.
 void PutReply(ExchangeArea& area, const std::vector<uint8_t>& payload) {
   area.last_address.store(area.device_address.load());
-  area.rx_buffer[0] = area.device_address.load();
-  area.rx_buffer[1] = 1;
-  area.rx_buffer[2] = static_cast<uint8_t>(payload.size() + 5);
-  for (size_t i = 0; i < payload.size(); ++i) area.rx_buffer[3 + i] = payload[i];
-  area.rx_count = static_cast<uint16_t>(payload.size() + 5);
+  PutReplyFrame(area, 1, payload);
   area.reply_ok.store(1);
 }
 

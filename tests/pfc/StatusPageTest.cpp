@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "FormFixture.h"
 #include "Gauge.h"
 #include "ReactiveBar.h"
+#include "ReplyFrames.h"
 #include "StatusFrame.h"
 #include "LiveReadings.h"
 #include "SimControllerLive.h"
@@ -157,15 +157,6 @@ TEST_F(StatusPage, AlarmsUnitFlagsAndPictures) {
   EXPECT_FALSE(form->quad.LAB_iT->isHidden());
 }
 
-// A status reply straight into the exchange area, as the exchange thread leaves it.
-void PutStatusReply(ExchangeArea& area, const std::vector<uint8_t>& payload) {
-  area.rx_buffer[0] = area.device_address.load();
-  area.rx_buffer[1] = static_cast<uint8_t>(((payload.size() >> 8) << 4) | 1);
-  area.rx_buffer[2] = static_cast<uint8_t>(payload.size());
-  std::memcpy(area.rx_buffer + 3, payload.data(), payload.size());
-  area.rx_count = static_cast<uint16_t>(payload.size() + 5);
-}
-
 // A status reply in which every field, phase and step holds its own value: signs, the
 // largest codes and the "not supplied" THD included.
 StatusFrame FullStatusReply() {
@@ -217,8 +208,8 @@ TEST(StatusPageOffline, EveryFieldOfAFullReplyReachesItsPlace) {
   auto form = files.Make();
   const TFRM_powfactcont& f = *form;
   const StatusFrame reply = FullStatusReply();
-  const std::vector<uint8_t> payload(reply.rx.begin() + 3, reply.rx.end() - 2);
-  PutStatusReply(form->exchange, payload);
+  const std::vector<uint8_t> payload = reply.Payload();
+  PutReplyFrame(form->exchange, 1, payload);
   form->ShowMeasures();
   // The first reply's bar uses the unit kept before it: none yet.
   EXPECT_EQ(ReactiveBars(f.IMG_qrich), (std::pair<int, int>{0, 0}));
@@ -351,7 +342,7 @@ TEST(StatusPageOffline, EveryFieldOfAFullReplyReachesItsPlace) {
   // The next reply's bar takes this reply's unit: with 0.5 kvar per bar, still three.
   StatusFrame finer = FullStatusReply();
   finer.I32(166, 500);
-  PutStatusReply(form->exchange, std::vector<uint8_t>(finer.rx.begin() + 3, finer.rx.end() - 2));
+  PutReplyFrame(form->exchange, 1, finer.Payload());
   form->ShowMeasures();
   EXPECT_EQ(ReactiveBars(f.IMG_qrich), (std::pair<int, int>{3, 0}));
   form->ShowMeasures();
@@ -365,7 +356,7 @@ TEST(StatusPageOffline, AShortReplyKeepsThePageAndAReplyIsShownQuickly) {
   auto form = files.Make();
   SimControllerLive sim;
   std::vector<uint8_t> payload = sim.Payload(1, 30);
-  PutStatusReply(form->exchange, payload);
+  PutReplyFrame(form->exchange, 1, payload);
   form->ShowMeasures();
   const QString volts = form->LAB_voltR->text();
   ASSERT_FALSE(volts.isEmpty());
@@ -376,7 +367,7 @@ TEST(StatusPageOffline, AShortReplyKeepsThePageAndAReplyIsShownQuickly) {
   other[7 - 3] = 0;
   other[8 - 3] = 99;  // L1 99 V
   other.pop_back();
-  PutStatusReply(form->exchange, other);
+  PutReplyFrame(form->exchange, 1, other);
   form->ShowMeasures();
   EXPECT_EQ(form->LAB_voltR->text(), volts);
 
@@ -385,7 +376,7 @@ TEST(StatusPageOffline, AShortReplyKeepsThePageAndAReplyIsShownQuickly) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < RUNS; ++i) {
     payload = sim.Payload(1, 30 + i);
-    PutStatusReply(form->exchange, payload);
+    PutReplyFrame(form->exchange, 1, payload);
     form->ShowMeasures();
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / RUNS;

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ByteOrder.h"
 #include "CalibrationReply.h"
-#include "Frames.h"
+#include "FrameBuilder.h"
 #include "SimMeterSignals.h"
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
@@ -20,50 +19,26 @@ std::map<std::string, QString> ByLabel(const std::vector<CalibrationText>& texts
   return m;
 }
 
-std::vector<uint8_t> CalibrationPayload() {
-  std::vector<uint8_t> p(126, 0);
-  p[0] = 200;
-  p[1] = 3;
-  return p;
+ReplyFrame CalibrationReply() {
+  ReplyFrame f(2, std::vector<uint8_t>(126, 0));
+  f.U8(3, 200).U8(4, 3);
+  return f;
 }
 }  // namespace
 
 // Every field holds its own value (signs and the largest codes among them); the page is
 // written in its own order, each label beside its fixed caption.
 TEST(Calibration, FieldFormatsSignsAndSinglePrecision) {
-  std::vector<uint8_t> p = CalibrationPayload();
-  auto frame_at = [&](size_t frame_pos) { return &p[frame_pos - 3]; };
-  auto u16 = [&](size_t pos, uint16_t v) { PutU16BE(frame_at(pos), v); };
-  auto u32 = [&](size_t pos, uint32_t v) { PutU32BE(frame_at(pos), v); };
-  u16(10, 65535);
-  u16(29, 0x8000);
-  u16(31, 1234);
-  frame_at(33)[0] = 250;
-  frame_at(37)[0] = 0xFF;  // -200
-  frame_at(37)[1] = 0x38;
-  u32(39, 0xFFFFFFFFu);
-  u16(43, static_cast<uint16_t>(-301));
-  u32(45, 100002);
-  u16(49, 402);
-  frame_at(51)[0] = 17;
-  frame_at(52)[0] = 255;
-  u32(59, 300003);
-  u32(63, 2147483648u);
-  u16(81, static_cast<uint16_t>(-503));
-  u32(83, 400004);
-  u16(87, 604);
-  u32(89, 500005);
-  u16(93, static_cast<uint16_t>(-705));
-  u32(95, 600006);
-  u16(99, 806);
-  u32(101, 700007);
-  u32(105, 230456);  // thousandths of a volt
-  u32(109, 231789);
-  u32(113, 229012);
-  u32(117, 5123);
-  u32(121, 17345);
-  u32(125, 4294967295u);
-  const std::vector<uint8_t> frame = BuildReplyFrame(2, p);
+  ReplyFrame f = CalibrationReply();
+  f.U16(10, 65535).U16(29, 0x8000).U16(31, 1234).U8(33, 250);
+  f.U8(37, 0xFF).U8(38, 0x38);  // -200
+  f.U32(39, 0xFFFFFFFFu).I16(43, -301).U32(45, 100002).U16(49, 402).U8(51, 17).U8(52, 255);
+  f.U32(59, 300003).U32(63, 2147483648u);
+  f.I16(81, -503).U32(83, 400004).U16(87, 604).U32(89, 500005);
+  f.I16(93, -705).U32(95, 600006).U16(99, 806).U32(101, 700007);
+  f.U32(105, 230456);  // thousandths of a volt
+  f.U32(109, 231789).U32(113, 229012).U32(117, 5123).U32(121, 17345).U32(125, 4294967295u);
+  const std::vector<uint8_t> frame = f.Frame();
 
   // The decimal point stays "." whatever the regional settings say.
   const QLocale saved;
@@ -118,11 +93,11 @@ TEST(Calibration, FieldFormatsSignsAndSinglePrecision) {
 }
 
 TEST(Calibration, ShortReplyIsNotDecoded) {
-  std::vector<uint8_t> p = CalibrationPayload();
-  p.pop_back();  // the last byte of the current fundamental of L3 missing
-  const std::vector<uint8_t> frame = BuildReplyFrame(2, p);
+  ReplyFrame f = CalibrationReply();
+  f.PayloadSize(f.Payload().size() - 1);  // the last byte of the current fundamental of L3 missing
+  const std::vector<uint8_t> frame = f.Frame();
   EXPECT_FALSE(DecodeCalibration(frame.data(), frame.size(), METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT));
-  const std::vector<uint8_t> whole = BuildReplyFrame(2, CalibrationPayload());
+  const std::vector<uint8_t> whole = CalibrationReply().Frame();
   EXPECT_TRUE(DecodeCalibration(whole.data(), whole.size(), METER_CALIBRATION_FIELDS, METER_CALIBRATION_FIELD_COUNT));
 }
 
@@ -147,15 +122,14 @@ TEST(Calibration, ControllerFieldsAndStepPowers) {
     EXPECT_EQ(std::string(CONTROLLER_CALIBRATION_FIELDS[i].label).find("LAB_tim"), std::string::npos);
 
   // Step k on L1, L2, L3 at frame bytes 129, 177 and 225 + 4(k-1): signed thousandths.
-  std::vector<uint8_t> p(273 - 3, 0);
-  p[0] = 200;
-  auto put = [&](size_t frame_pos, int32_t v) { PutU32BE(&p[frame_pos - 3], static_cast<uint32_t>(v)); };
-  put(129, -1500);
-  put(177, 12500);
-  put(225 + 4 * 11, 1234);                 // step 12 on L3
-  put(129 + 4 * 6, 2147483647);            // step 7 on L1, single precision
-  put(177 + 4 * 5, -2147483647 - 1);       // step 6 on L2
-  const std::vector<uint8_t> frame = BuildReplyFrame(1, p);
+  ReplyFrame f(1, std::vector<uint8_t>(273 - 3, 0));
+  f.U8(3, 200);
+  f.I32(129, -1500);
+  f.I32(177, 12500);
+  f.I32(225 + 4 * 11, 1234);               // step 12 on L3
+  f.I32(129 + 4 * 6, 2147483647);          // step 7 on L1, single precision
+  f.I32(177 + 4 * 5, -2147483647 - 1);     // step 6 on L2
+  const std::vector<uint8_t> frame = f.Frame();
   const auto rows = DecodeStepPowers(frame.data(), frame.size());
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 12u);
@@ -171,8 +145,8 @@ TEST(Calibration, ControllerFieldsAndStepPowers) {
                                 CONTROLLER_CALIBRATION_FIELD_COUNT));
 
   // One byte short of step 12 on L3: the table is not decoded, the labels still are.
-  p.pop_back();
-  const std::vector<uint8_t> cut = BuildReplyFrame(1, p);
+  f.PayloadSize(f.Payload().size() - 1);
+  const std::vector<uint8_t> cut = f.Frame();
   EXPECT_FALSE(DecodeStepPowers(cut.data(), cut.size()));
   EXPECT_TRUE(DecodeCalibration(cut.data(), cut.size(), CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT));
 }

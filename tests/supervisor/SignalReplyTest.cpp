@@ -3,8 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "ByteOrder.h"
-#include "Frames.h"
+#include "FrameBuilder.h"
 #include "SignalReply.h"
 #include "SimMeterSignals.h"
 #include "meter/MeterTables.h"
@@ -31,29 +30,19 @@ struct SignalFrame {
   size_t min_payload = 0;
 
   std::vector<uint8_t> Build(const SignalLayout& layout = METER_SIGNAL_LAYOUT) const {
-    std::vector<uint8_t> p(layout.values_pos - 3, 0);
-    auto at = [&](size_t frame_pos, size_t size) -> uint8_t* {
-      if (p.size() < frame_pos - 3 + size) p.resize(frame_pos - 3 + size, 0);
-      return &p[frame_pos - 3];
-    };
-    p[0] = command;
-    p[1] = 3;
-    *at(layout.index_pos, 1) = index;
-    *at(layout.count_pos, 1) = n;
-    PutU16BE(at(layout.voltage_offset_pos, 2), static_cast<uint16_t>(v_offset));
-    PutU16BE(at(layout.current_offset_pos, 2), static_cast<uint16_t>(i_offset));
-    PutU32BE(at(layout.voltage_ratio_pos, 4), rv);
-    PutU32BE(at(layout.current_ratio_pos, 4), ri);
-    PutU32BE(at(layout.scale_divisor_pos, 4), d);
+    ReplyFrame f(METER_MARKER, std::vector<uint8_t>(layout.values_pos - 3, 0), ReplyFrame::Size::Grows);
+    f.U8(3, command).U8(4, 3).U8(layout.index_pos, index).U8(layout.count_pos, n);
+    f.I16(layout.voltage_offset_pos, v_offset).I16(layout.current_offset_pos, i_offset);
+    f.U32(layout.voltage_ratio_pos, rv).U32(layout.current_ratio_pos, ri).U32(layout.scale_divisor_pos, d);
     if (layout.current_gain_size == 2)
-      PutU16BE(at(layout.current_gain_pos, 2), static_cast<uint16_t>(g));
+      f.U16(layout.current_gain_pos, static_cast<uint16_t>(g));
     else
-      PutU32BE(at(layout.current_gain_pos, 4), g);
-    *at(layout.channel_pos, 1) = channel;
-    for (size_t i = 0; i < values.size(); ++i) PutU16BE(at(layout.values_pos + 2 * i, 2), values[i]);
-    for (const auto& [pos, v] : extra) PutU16BE(at(pos, 2), v);
-    if (p.size() < min_payload) p.resize(min_payload, 0);
-    return BuildReplyFrame(METER_MARKER, p);
+      f.U32(layout.current_gain_pos, g);
+    f.U8(layout.channel_pos, channel);
+    for (size_t i = 0; i < values.size(); ++i) f.U16(layout.values_pos + 2 * i, values[i]);
+    for (const auto& [pos, v] : extra) f.U16(pos, v);
+    if (f.Payload().size() < min_payload) f.PayloadSize(min_payload);
+    return f.Frame();
   }
 };
 
@@ -80,20 +69,11 @@ namespace {
 std::vector<uint8_t> MeterSignalFrame(uint8_t command, uint8_t n, uint8_t channel, uint32_t rv, uint32_t ri,
                                       uint32_t d, uint32_t g, size_t frame_bytes,
                                       const std::vector<std::pair<size_t, uint16_t>>& words) {
-  std::vector<uint8_t> p(frame_bytes - 3, 0);
-  auto at = [&](size_t frame_pos) { return &p.at(frame_pos - 3); };
-  *at(3) = command;
-  *at(4) = 3;
-  *at(5) = 0;
-  *at(6) = n;
-  PutU32BE(at(11), rv);
-  PutU32BE(at(15), ri);
-  PutU32BE(at(19), d);
-  PutU32BE(at(23), g);
-  *at(27) = channel;
-  PutU32BE(at(28), 0xA5A5A5A5u);
-  for (const auto& [pos, v] : words) PutU16BE(at(pos), v);
-  return BuildReplyFrame(METER_MARKER, p);
+  ReplyFrame f(METER_MARKER, std::vector<uint8_t>(frame_bytes - 3, 0));
+  f.U8(3, command).U8(4, 3).U8(5, 0).U8(6, n).U32(11, rv).U32(15, ri).U32(19, d).U32(23, g).U8(27, channel);
+  f.U32(28, 0xA5A5A5A5u);
+  for (const auto& [pos, v] : words) f.U16(pos, v);
+  return f.Frame();
 }
 }  // namespace
 

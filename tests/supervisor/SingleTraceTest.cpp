@@ -3,29 +3,22 @@
 
 #include <vector>
 
-#include "ByteOrder.h"
-#include "Frames.h"
+#include "FrameBuilder.h"
 #include "SignalReply.h"
 
 namespace {
 constexpr uint8_t CONTROLLER_MARKER = 1;
 
 // A single-trace reply laid out by frame byte; `size` payload bytes (frame bytes 3 ...).
-struct TraceFrame {
-  explicit TraceFrame(uint8_t command, size_t size = 240) : payload(size, 0) { payload[0] = command; }
-  TraceFrame& U8(size_t pos, uint8_t v) {
-    payload.at(pos - 3) = v;
-    return *this;
+struct TraceFrame : FrameFields<TraceFrame> {
+  explicit TraceFrame(uint8_t command, size_t size = 240) : FrameFields(CONTROLLER_MARKER, std::vector<uint8_t>(size, 0)) {
+    U8(3, command);
   }
-  TraceFrame& U16(size_t pos, uint16_t v) { return U8(pos, v >> 8).U8(pos + 1, v & 0xFF); }
-  TraceFrame& U32(size_t pos, uint32_t v) { return U16(pos, v >> 16).U16(pos + 2, v & 0xFFFF); }
   TraceFrame& Samples(size_t pos, std::initializer_list<int8_t> samples) {
     U8(6, static_cast<uint8_t>(samples.size()));
-    for (int8_t s : samples) U8(pos++, static_cast<uint8_t>(s));
+    for (int8_t s : samples) I8(pos++, s);
     return *this;
   }
-  std::vector<uint8_t> Frame() const { return BuildReplyFrame(CONTROLLER_MARKER, payload); }
-  std::vector<uint8_t> payload;
 };
 
 std::optional<SingleTracePlan> Voltage(const TraceFrame& f) {
