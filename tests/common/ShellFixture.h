@@ -29,6 +29,7 @@
 
 #include "Dialogs.h"
 #include "Port.h"
+#include "SimBusSetup.h"
 #include "SimInstrument.h"
 #include "Waits.h"
 
@@ -40,16 +41,9 @@ struct FormFiles {
 
   // `configuration` is the body of the "Configuration" section ("key=value" lines).
   // COM names that `ports` leaves out point at a missing device too.
-  void WriteSettings(const QByteArray& configuration = QByteArray(), const QByteArray& ports = "COM1=/nonexistent\n") {
-    QFile f(settings_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    QByteArray all = ports;
-    for (int n = 1; n <= 256; ++n) {
-      const QByteArray key = "COM" + QByteArray::number(n) + "=";
-      if (!ports.startsWith(key) && !ports.contains("\n" + key)) all += key + "/nonexistent\n";
-    }
-    f.write("[Ports]\n" + all + "\n");
-    if (!configuration.isEmpty()) f.write("[Configuration]\n" + configuration);
+  void WriteSettings(const QByteArray& configuration = QByteArray(),
+                     const QByteArray& ports = "COM1=" + QByteArray(MISSING_DEVICE) + "\n") {
+    ASSERT_TRUE(WriteSettingsFile(settings_path, configuration, ports));
   }
 
   QByteArray ReadSettings() const {
@@ -89,7 +83,7 @@ class SimForm : public ::testing::Test {
   void SetUp() override {
     sim = std::make_unique<SimInstrument>(SimMarker<Model>(), addresses, model);
     ASSERT_TRUE(sim->Start());
-    files.WriteSettings(configuration, "COM1=" + QByteArray::fromStdString(sim->PortPath()) + "\n");
+    files.WriteSettings(configuration, Com1Line(*sim));
     form = files.Make(args, false);
     form->bus_profile.probe_timeout = probe_timeout;
     if (create) form->FormCreate();

@@ -28,7 +28,7 @@ class LinkLossForm : public SimFormFixture {
     SimFormFixture::SetUp();
     link = files.dir.filePath(QStringLiteral("ttyMeter")).toStdString();
     PointLink();
-    SetComPathResolver([this](int port) { return port == 1 ? link : std::string("/nonexistent/port"); });
+    SetComPathResolver([this](int port) { return port == 1 ? link : std::string(MISSING_DEVICE); });
     form->FormCreate();
   }
   void PointLink() {

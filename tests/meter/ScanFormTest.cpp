@@ -90,7 +90,7 @@ TEST_F(ScanForm, APickedPortIsTheOnlyOneProbedAndAFailedOpenIsShown) {
   EXPECT_FALSE(form->SHA_alarm->isHidden());
 
   // Now COM5 is the meter's line: picked again, it is the only port the scan opens.
-  SetComPathResolver([this](int port) { return port == 5 ? sim->PortPath() : std::string("/nonexistent"); });
+  SetComPathResolver([this](int port) { return port == 5 ? sim->PortPath() : std::string(MISSING_DEVICE); });
   form->COM_comportSelect(4);
   EXPECT_EQ(form->port_result, PORT_OK);
   sim->SetAddresses({2});

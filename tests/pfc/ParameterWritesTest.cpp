@@ -13,9 +13,8 @@
 #include "ControllerTables.h"
 #include "ControllerWrites.h"
 #include "Dialogs.h"
+#include "SimBusSetup.h"
 #include "SimController.h"
-#include "SimInstrument.h"
-#include "Thread.h"
 
 namespace capriven {
 namespace {
@@ -123,19 +122,11 @@ TEST_F(ParameterWrites, RowsTheControllerLacksOrStepsNotFittedArePassedOver) {
 class ParameterSendOverBus : public ParameterWrites {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim.Start());
-    SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string(); });
-    ASSERT_EQ(OpenComPort(1, 38400), PORT_OK);
-    area.InitTiming();
-    area.device_address = 1;
-    thread = std::make_unique<TFPthread>(area, CAPRIVEN_LINK);
+    ASSERT_TRUE(link.Open(38400));
+    link.StartThread(CAPRIVEN_LINK);
     engine.SetHooks({nullptr, [this] { ++clears; }, [](int entry) { return QString("text %1").arg(entry); }, nullptr});
   }
-  void TearDown() override {
-    thread.reset();
-    CloseComPort();
-    SetComPathResolver(nullptr);
-  }
+  void TearDown() override { link.Close(); }
   std::vector<Payload> Sent() const {
     std::vector<Payload> out;
     for (const SimFrame& f : sim.Frames()) out.push_back(f.payload);
@@ -155,9 +146,9 @@ class ParameterSendOverBus : public ParameterWrites {
   }
 
   std::shared_ptr<SimControllerModel> model = std::make_shared<SimControllerModel>();
-  SimInstrument sim{1, {1}, model};
-  ExchangeArea area;
-  std::unique_ptr<TFPthread> thread;
+  SimLink link{1, {1}, model};
+  SimInstrument& sim = link.sim;
+  ExchangeArea& area = link.area;
   BusWaiter waiter{area};
   ScriptedDialogs dialogs;
   WriteEngine engine{area, waiter, dialogs, CONTROLLER_WRITES};

@@ -276,7 +276,7 @@ TEST(ControllerScanMarker, AMeterOnTheBusIsNotFound) {
   SimInstrument meter(2, {1}, std::make_shared<SimMeterModel>());
   ASSERT_TRUE(meter.Start());
   FormFixture fx;
-  fx.WriteSettings(QByteArray(), "COM1=" + QByteArray::fromStdString(meter.PortPath()) + "\n");
+  fx.WriteSettings(QByteArray(), Com1Line(meter));
   auto form = fx.Make({}, false);
   form->bus_profile.probe_timeout = 80;
   form->FormCreate();

@@ -9,8 +9,7 @@
 #include <thread>
 #include <time.h>
 
-#include "SimInstrument.h"
-#include "Thread.h"
+#include "SimBusSetup.h"
 #include "WaitUntil.h"
 #include "meter/MeterTables.h"
 
@@ -46,11 +45,7 @@ uint32_t Millis() {
 class Exchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim.Start());
-    SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string("/nonexistent"); });
-    ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
-    area.InitTiming();
-    area.device_address = 1;
+    ASSERT_TRUE(link.Open(9600));
     area.first_byte_timeout = 150;
     // Command 7 answers with a running number, so each reply can be told apart.
     sim.SetHandler(7, [this](uint8_t, const std::vector<uint8_t>&) {
@@ -58,8 +53,7 @@ class Exchange : public ::testing::Test {
     });
   }
   void TearDown() override {
-    CloseComPort();
-    SetComPathResolver(nullptr);
+    link.Close();
     SetPortTraceHook(nullptr);
   }
   // One raw request served by one pass on this thread.
@@ -69,8 +63,9 @@ class Exchange : public ::testing::Test {
     EXPECT_TRUE(area.Idle());
   }
 
-  SimInstrument sim{2, {1, 4}};
-  ExchangeArea area;
+  SimLink link{2, {1, 4}};
+  SimInstrument& sim = link.sim;
+  ExchangeArea& area = link.area;
   RecordingSink sink;
   std::atomic<int> replies{0};
 };
@@ -306,12 +301,10 @@ TEST_F(Exchange, RtsLeadsAndHoldsUntilTheLastByteHasLeft) {
 }
 
 TEST(ExchangeThread, APresenterThatThrowsLeavesThePollRunning) {
-  SimInstrument sim(2, {1});
-  ASSERT_TRUE(sim.Start());
-  SetComPathResolver([&](int) { return sim.PortPath(); });
-  ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
-  ExchangeArea area;
-  area.InitTiming();
+  SimLink link(2);
+  ASSERT_TRUE(link.Open(9600));
+  SimInstrument& sim = link.sim;
+  ExchangeArea& area = link.area;
   area.first_byte_timeout = 150;
   area.stop_on_error = 1;
   area.device_address = 9;  // nobody answers: every pass raises a box
@@ -339,17 +332,13 @@ TEST(ExchangeThread, APresenterThatThrowsLeavesThePollRunning) {
   EXPECT_EQ(presented, 1);
   EXPECT_EQ(sim.FrameCount(), 1u);
   thread.Stop();
-  CloseComPort();
-  SetComPathResolver(nullptr);
 }
 
 TEST(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {
-  SimInstrument sim(2, {1});
-  ASSERT_TRUE(sim.Start());
-  SetComPathResolver([&](int) { return sim.PortPath(); });
-  ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
-  ExchangeArea area;
-  area.InitTiming();
+  SimLink link(2);
+  ASSERT_TRUE(link.Open(9600));
+  SimInstrument& sim = link.sim;
+  ExchangeArea& area = link.area;
   area.thread_stop = 1;
   area.RaisePoll();
   { TFPthread thread(area, AMPOLUX_LINK); }
@@ -362,18 +351,13 @@ TEST(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {
   ExchangeOnce(area, AMPOLUX_LINK, sink);
   EXPECT_EQ(area.reply_ok, 1);
   EXPECT_EQ(sim.BytesSeen(), 7u);
-  CloseComPort();
-  SetComPathResolver(nullptr);
 }
 
 TEST(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) {
-  SimInstrument sim(2, {1});
-  ASSERT_TRUE(sim.Start());
-  sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(60, 10); });
-  SetComPathResolver([&](int) { return sim.PortPath(); });
-  ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
-  ExchangeArea area;
-  area.InitTiming();
+  SimLink link(2);
+  ASSERT_TRUE(link.Open(9600));
+  link.sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(60, 10); });
+  ExchangeArea& area = link.area;
   area.first_byte_timeout = 150;
   auto thread = std::make_unique<TFPthread>(area, AMPOLUX_LINK);
   BusWaiter waiter(area);
@@ -402,6 +386,4 @@ TEST(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) {
   const uint32_t t = Millis();
   thread.reset();
   EXPECT_LT(Millis() - t, 900u);
-  CloseComPort();
-  SetComPathResolver(nullptr);
 }

@@ -96,7 +96,7 @@ TEST_F(BusScan, TenButtonsAtMostAndOnlyTrueAnswersCount) {
 
 TEST_F(BusScan, APickedPortIsTheOnlyOneProbed) {
   sim.SetAddresses({});
-  SetComPathResolver([this](int port) { return port == 5 ? sim.PortPath() : std::string("/nonexistent/tty"); });
+  SetComPathResolver([this](int port) { return port == 5 ? sim.PortPath() : std::string(MISSING_DEVICE); });
   const ScanOutcome out = Scan({4, 5, 1});
   EXPECT_EQ(opened, std::vector<int16_t>{5});
   EXPECT_EQ(selected, std::vector<int>{4});
@@ -114,7 +114,7 @@ TEST_F(BusScan, APickedPortIsTheOnlyOneProbed) {
 TEST_F(BusScan, NothingAnywhereTriesEveryPortThenReopensCom1) {
   sim.SetAddresses({});
   // Only COM1 and COM9 exist.
-  SetComPathResolver([this](int port) { return port == 1 || port == 9 ? sim.PortPath() : std::string("/nonexistent/tty"); });
+  SetComPathResolver([this](int port) { return port == 1 || port == 9 ? sim.PortPath() : std::string(MISSING_DEVICE); });
   const ScanOutcome out = Scan({2, 0, 9});
   // The configured port first, then COM1 .. COM256, then COM1 for good.
   ASSERT_EQ(opened.size(), 258u);

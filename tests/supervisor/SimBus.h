@@ -3,43 +3,34 @@
 // mechanisms that sit between the window and the bus.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <vector>
 
+#include "SimBusSetup.h"
 #include "SimMeter.h"
-#include "Thread.h"
 #include "Waits.h"
 #include "meter/MeterTables.h"
 
 class SimBus : public ::testing::Test {
  protected:
-  explicit SimBus(std::vector<uint8_t> addresses = {1}) : sim(2, std::move(addresses), std::make_shared<SimMeterModel>()) {}
+  explicit SimBus(std::vector<uint8_t> addresses = {1}) : link(2, std::move(addresses), std::make_shared<SimMeterModel>()) {}
   void SetUp() override {
-    ASSERT_TRUE(sim.Start());
-    SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string("/nonexistent/tty"); });
-    ASSERT_EQ(OpenComPort(1, 9600), PORT_OK);
-    area.InitTiming();
-    area.device_address = 1;
+    ASSERT_TRUE(link.Open(9600));
     // Room for a simulator starved on a loaded machine; tests of silence set their own.
     area.first_byte_timeout = 400;
     // Small stand-ins for the live-values and parameters replies: only their echo matters here.
     sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{10, 3, 1, 2}; });
     sim.SetHandler(20, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>{20, 3, 1, 2}; });
-    thread = std::make_unique<TFPthread>(area, AMPOLUX_LINK);
+    link.StartThread(AMPOLUX_LINK);
   }
-  void TearDown() override {
-    thread.reset();
-    CloseComPort();
-    SetComPathResolver(nullptr);
-  }
+  void TearDown() override { link.Close(); }
   static bool PumpUntil(const std::function<bool()>& done, int ms = WAIT_LIMIT_MS) { return ::PumpUntil(done, ms); }
   static bool WaitUntil(const std::function<bool()>& done, int ms = WAIT_LIMIT_MS) { return ::WaitUntil(done, ms); }
 
-  SimInstrument sim;
-  ExchangeArea area;
+  SimLink link;
+  SimInstrument& sim = link.sim;
+  ExchangeArea& area = link.area;
   BusWaiter waiter{area};
-  std::unique_ptr<TFPthread> thread;
+  std::unique_ptr<TFPthread>& thread = link.thread;
 };

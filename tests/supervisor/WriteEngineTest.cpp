@@ -11,8 +11,8 @@
 
 #include "Dialogs.h"
 #include "EditMarks.h"
+#include "SimBusSetup.h"
 #include "SimMeter.h"
-#include "Thread.h"
 #include "WriteEngine.h"
 #include "meter/MeterTables.h"
 
@@ -39,12 +39,8 @@ class WatchingDialogs : public ScriptedDialogs {
 class WriteEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim.Start());
-    SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string(); });
-    ASSERT_EQ(OpenComPort(1, 38400), PORT_OK);
-    area.InitTiming();
-    area.device_address = 1;
-    thread = std::make_unique<TFPthread>(area, AMPOLUX_LINK);
+    ASSERT_TRUE(link.Open(38400));
+    link.StartThread(AMPOLUX_LINK);
 
     delay = new QLineEdit(&page);
     ratio = new QLineEdit(&page);
@@ -69,11 +65,7 @@ class WriteEngineTest : public ::testing::Test {
                      [](int entry) { return QString("text %1").arg(entry); },
                      [this] { return stop_on_error; }});
   }
-  void TearDown() override {
-    thread.reset();
-    CloseComPort();
-    SetComPathResolver(nullptr);
-  }
+  void TearDown() override { link.Close(); }
   void ShowReply() {
     shown_while_busy += area.Idle() ? 0 : 1;
     if (area.reply_ok.exchange(0) == 1) shown_echoes.push_back(area.rx_buffer[3]);
@@ -97,9 +89,10 @@ class WriteEngineTest : public ::testing::Test {
   }
 
   std::shared_ptr<SimMeterModel> model = std::make_shared<SimMeterModel>();
-  SimInstrument sim{2, {1}, model};
-  ExchangeArea area;
-  std::unique_ptr<TFPthread> thread;
+  SimLink link{2, {1}, model};
+  SimInstrument& sim = link.sim;
+  ExchangeArea& area = link.area;
+  std::unique_ptr<TFPthread>& thread = link.thread;
   BusWaiter waiter{area};
   WatchingDialogs dialogs;
   WriteEngine engine{area, waiter, dialogs, METER_WRITES};
