@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include "CalibrationReply.h"
+#include "ParameterTable.h"
 
 namespace {
 
@@ -129,33 +130,11 @@ void TFRM_multimeter::ConnectHandlers() {
   ConnectFileHandlers();
 }
 
+// The list editors from their rows (the texts of the language come first), and the ports.
 void TFRM_multimeter::FillComboLists() {
-  for (unsigned v = 220; v <= 440; v += 5) COM_a02->addItem(QString::number(v));
-  for (unsigned a = 1; a <= 99; ++a) COM_a05->addItem(QString::number(a));
+  FillEditorLists(ParameterEditors(), METER_EDITORS, ui_texts);
   FillPortList();
-  for (QComboBox* c : {COM_valall0, COM_valall1, COM_valall3, COM_valall4, COM_valall5, COM_valall6}) {
-    c->addItem(QStringLiteral("0"));
-  }
-  for (unsigned v = 110; v <= 150; ++v) COM_valall0->addItem(QString::number(v));
-  for (unsigned v = 80; v <= 95; ++v) COM_valall1->addItem(QString::number(v));
-  for (unsigned v = 30; v <= 140; ++v) COM_valall3->addItem(QString::number(v));
-  for (unsigned v = 5; v <= 200; ++v) COM_valall4->addItem(QString::number(v));
-  for (unsigned v = 50; v <= 95; ++v) COM_valall5->addItem(QString::asprintf("%.2f", v / 100.0));
-  for (unsigned v = 1; v <= 5; ++v) COM_valall6->addItem(QString::number(v));
-  for (QComboBox* c : alarm_delays) {
-    for (unsigned d = 1; d <= 240; ++d) c->addItem(QString::number(d));
-  }
-  for (QComboBox* c : alarm_relays) {
-    for (unsigned r = 0; r <= 3; ++r) c->addItem(QString::number(r));
-  }
-  // Qt selects the first entry of a list that was empty; these start with nothing chosen
-  // (and the editable ones with an empty text) until the device has been read.
-  for (QComboBox* c : {COM_a02, COM_a05, COM_comport}) c->setCurrentIndex(-1);
-  for (QComboBox* c : alarm_thresholds) {
-    if (c) c->setCurrentIndex(-1);
-  }
-  for (QComboBox* c : alarm_delays) c->setCurrentIndex(-1);
-  for (QComboBox* c : alarm_relays) c->setCurrentIndex(-1);
+  COM_comport->setCurrentIndex(-1);
 }
 
 void TFRM_multimeter::FormCreate() {
@@ -164,8 +143,8 @@ void TFRM_multimeter::FormCreate() {
   TXT_timerecord->setText(QString::number(record_interval));
   BOT_okrec->setChecked(false);
   BOT_cancelrec->setChecked(true);
-  FillComboLists();
   FillTexts();
+  FillComboLists();
   SetCaptions();
   StartLink();
   for (QLineSeries* s : {Series1, Series2, Series3, Series4, Series5, Series6, Series7, Series8}) s->clear();

@@ -171,9 +171,6 @@ void TFRM_multimeter::BuildParametersPage() {
   add(LAB_a05, "LAB_a05", "RS485 address [A05]:", combo(COM_a05, "COM_a05", false));
   add(LAB_a06, "LAB_a06", "Temperature units [A06]:", combo(COM_a06, "COM_a06", false));
   LAB_a05->setToolTip(QStringLiteral("Serial address of device. If you change you must rescan."));
-  COM_a04->addItems({QStringLiteral("50 Hz"), QStringLiteral("60 Hz")});
-  COM_a06->addItems({QStringLiteral("°C"), QStringLiteral("°F")});
-  for (QComboBox* c : {COM_a01, COM_a02, COM_a03A, COM_a03B, COM_a03C, COM_a04, COM_a05, COM_a06}) c->setCurrentIndex(-1);
   top->addWidget(box);
 
   auto* firm = new QGroupBox;
@@ -251,8 +248,6 @@ void TFRM_multimeter::BuildAlarmsPage() {
     g->addWidget(d, row + 1, 2);
     auto* u = new QComboBox;
     u->setObjectName(QStringLiteral("COM_secminA%1").arg(row));
-    u->addItems({QStringLiteral("sec"), QStringLiteral("min")});
-    u->setCurrentIndex(-1);
     u->setMinimumWidth(70);
     *units[row] = u;
     alarm_units[row] = u;

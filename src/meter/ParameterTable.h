@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Defaults.h"
+#include "EditorLists.h"
 #include "ParameterFile.h"
 #include "WriteEngine.h"
 
@@ -42,6 +43,7 @@ struct MeterEditorRow {
   FileLine file;     // its line in a parameter file
   Preset preset;     // its value after "Set to default"
   int label;         // the interface text printed before its value; -1: an alarm row's editor
+  EditorList list;   // a list editor's entries
 };
 
 extern const std::array<MeterEditorRow, METER_EDITOR_COUNT> METER_EDITORS;

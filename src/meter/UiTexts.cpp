@@ -1,6 +1,5 @@
 // The interface texts in English and Spanish, the captions taken from them at start,
 // and the language buttons.
-#include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -15,15 +14,6 @@ void TFRM_multimeter::FillTexts() { ui_texts = InterfaceTexts(language); }
 
 void TFRM_multimeter::SetCaptions() {
   const auto& t = ui_texts;
-  COM_a01->addItem(t[110]);
-  COM_a01->addItem(t[111]);
-  for (QComboBox* c : {COM_a03A, COM_a03B, COM_a03C}) {
-    c->addItem(t[112]);
-    c->addItem(t[113]);
-  }
-  // Lists start with no entry chosen, as the device has not been read yet.
-  for (QComboBox* c : {COM_a01, COM_a03A, COM_a03B, COM_a03C}) c->setCurrentIndex(-1);
-
   PGT_tab->setTabText(PAGE_STATUS, t[0]);
   PGT_tab->setTabText(PAGE_PARAMETERS, t[1]);
   PGT_tab->setTabText(PAGE_ALARMS, t[2]);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Defaults.h"
+#include "EditorLists.h"
 #include "ParameterFile.h"
 #include "WriteEngine.h"
 
@@ -75,7 +76,11 @@ struct ControllerEditorRow {
   Needs needs;
   FileLine file;     // its line in a parameter file
   Preset preset;     // its value after "Set to default"; A04 has none
+  EditorList list;   // a list editor's entries
 };
+
+// A step's coefficient list: "0" .. "16".
+constexpr EditorList STEP_COEFFICIENT_LIST = Numbers(0, 16);
 
 extern const std::array<ControllerEditorRow, CONTROLLER_EDITOR_COUNT> CONTROLLER_EDITORS;
 

@@ -130,7 +130,8 @@ std::optional<ControllerParameters> DecodeControllerParameters(const uint8_t* rx
 std::vector<std::string> StepListEntries(bool kvar_mode, size_t step, size_t fan_step) {
   std::vector<std::string> entries;
   if (!kvar_mode)
-    for (int i = 0; i < STEP_LIST_NUMBERS; ++i) entries.push_back(FormatInt(i));
+    for (int i = STEP_COEFFICIENT_LIST.first; i <= STEP_COEFFICIENT_LIST.last; i += STEP_COEFFICIENT_LIST.step)
+      entries.push_back(FormatInt(i));
   if (step == fan_step) entries.push_back("FAN");
   return entries;
 }

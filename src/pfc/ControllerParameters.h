@@ -20,8 +20,6 @@ namespace capriven {
 constexpr size_t CONTROLLER_PARAMETERS_MIN_COUNT = 270;
 // rx_buffer[12] holds this instead of step 1's code when the steps are given in kvar.
 constexpr uint8_t KVAR_MODE_MARK = 200;
-// The step lists as the window fills them: "0" .. "16".
-constexpr int STEP_LIST_NUMBERS = 17;
 
 struct ControllerParameters {
   uint8_t step_count = 0;
@@ -43,8 +41,8 @@ struct ControllerParameters {
 // Nothing when the reply is too short for its fields (the pages keep their values).
 std::optional<ControllerParameters> DecodeControllerParameters(const uint8_t* rx_buffer, size_t rx_count);
 
-// The entries a step's list offers: coefficients "0" .. "16" (and "FAN" on the fan step);
-// in kvar mode nothing but "FAN" on the fan step.
+// The entries a step's list offers: the coefficients of STEP_COEFFICIENT_LIST (and "FAN"
+// on the fan step); in kvar mode nothing but "FAN" on the fan step.
 std::vector<std::string> StepListEntries(bool kvar_mode, size_t step, size_t fan_step);
 
 }  // namespace capriven

@@ -111,41 +111,18 @@ void TFRM_powfactcont::ConnectHandlers() {
   connect(BOT_print, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_printClick);
 }
 
+// The list editors from their rows (the texts of the language come first), and the ports.
 void TFRM_powfactcont::FillComboLists() {
-  for (int k = 1; k <= STEP_COUNT; ++k) {
-    for (unsigned v = 0; v <= 16; ++v) COM_p05_[k]->addItem(QString::number(v));
-    COM_p05t_[k]->addItems({QStringLiteral("3 Ph"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")});
-  }
-  for (unsigned a = 0; a <= 99; ++a) COM_a04->addItem(QString::number(a));
+  FillEditorLists(SettingEditors(), CONTROLLER_EDITORS, ui_texts);
   FillPortList();
-  for (QComboBox* c : {COM_a08, COM_a10, COM_a11, COM_a12}) {
-    for (unsigned v = 0; v <= 240; ++v) c->addItem(QString::number(v));
-  }
-  for (unsigned v = 0; v <= 12; ++v) COM_a15->addItem(QString::number(v));
-  COM_a16->addItems({QStringLiteral("0"), QStringLiteral("1")});
-  COM_a19->addItem(QStringLiteral("0"));
-  for (unsigned v = 50; v <= 95; ++v) COM_a19->addItem(QString::asprintf("%.2f", v / 100.0));
-  for (QComboBox* c : COM_delayA) {
-    for (unsigned d = 1; d <= 240; ++d) c->addItem(QString::number(d));
-  }
+  COM_comport->setCurrentIndex(-1);
 }
 
 void TFRM_powfactcont::FormCreate() {
   BeginCreate({PAGE_RS232_TEST});
-  FillComboLists();
   FillTexts();
-  COM_a01->addItems({ui_texts[110], ui_texts[111]});
-  COM_a02->addItems({ui_texts[112], ui_texts[113]});
-  COM_a05->addItems({ui_texts[114], ui_texts[115]});
+  FillComboLists();
   SetCaptions();
-  // Qt selects the first entry of a list that was empty; every list starts with nothing
-  // chosen (and the editable ones with an empty text) until the controller has been read.
-  for (QWidget* w : ParameterEditors()) {
-    if (auto* c = qobject_cast<QComboBox*>(w)) EmptyEditor(c);
-  }
-  for (QComboBox* c : COM_delayA) EmptyEditor(c);
-  for (QComboBox* c : COM_secminA) EmptyEditor(c);
-  COM_comport->setCurrentIndex(-1);
   StartLink();
   cos_phi_send_pending = 0;
   Series1->clear();

@@ -310,16 +310,6 @@ void TFRM_powfactcont::BuildParametersPage() {
   LAB_a[7]->setToolTip(QStringLiteral("Threshold for THD alarm (A.th)"));
   LAB_a[10]->setToolTip(QStringLiteral("Steps disconnection time with \"Too low current\" alarm (seconds)"));
   LAB_a[11]->setToolTip(QStringLiteral("Min and max temperature for fan activation"));
-  COM_a03->addItems({QStringLiteral("50 Hz"), QStringLiteral("60 Hz")});
-  COM_a06->addItems({QStringLiteral("°C"), QStringLiteral("°F")});
-  for (int v = 110; v <= 130; ++v) COM_a07->addItem(QString::number(v));
-  for (int v = 0; v <= 9; ++v) COM_a09->addItem(QString::number(v));
-  COM_a13->addItems({QStringLiteral("220"), QStringLiteral("230"), QStringLiteral("380"), QStringLiteral("400"),
-                     QStringLiteral("440")});
-  COM_a14->addItems({QStringLiteral("0  (NO)"), QStringLiteral("1  (NC)")});
-  COM_a18->addItem(QStringLiteral("0"));
-  for (int v = 90; v <= 100; ++v) COM_a18->addItem(QString::asprintf("%.2f", v / 100.0));
-  COM_a18->addItem(QString());
   right->addWidget(abox);
 
   right->addLayout(BuildSettingButtons(false));
@@ -353,7 +343,6 @@ void TFRM_powfactcont::BuildAlarmsPage() {
     CHK_abilA[r]->setObjectName(QStringLiteral("CHK_abilA%1").arg(r));
     Combo(COM_delayA[r], QStringLiteral("COM_delayA%1").arg(r), true);
     Combo(COM_secminA[r], QStringLiteral("COM_secminA%1").arg(r), false);
-    COM_secminA[r]->addItems({QStringLiteral("sec"), QStringLiteral("min")});
     CHK_discA[r] = new QCheckBox;
     CHK_discA[r]->setObjectName(QStringLiteral("CHK_discA%1").arg(r));
     g->addWidget(*titles[r], r + 1, 0);

@@ -99,6 +99,10 @@ TEST(ControllerStart, ListsAndCaptions) {
     EXPECT_EQ(l.combo->itemText(l.count - 1), QString::fromUtf8(l.last));
   }
   EXPECT_EQ(form->COM_a18->itemText(11), "1.00");
+  // Lists are filled from the table's rows by place: the window's editors stand in its order.
+  const std::vector<QWidget*> editors = form->SettingEditors();
+  ASSERT_EQ(editors.size(), CONTROLLER_EDITOR_COUNT);
+  for (size_t i = 0; i < editors.size(); ++i) EXPECT_EQ(editors[i]->objectName().toStdString(), CONTROLLER_EDITORS[i].name);
   EXPECT_FALSE(form->COM_a01->isEnabled());
   EXPECT_EQ(form->LAB_titstep[12]->text(), "Step 12");
   EXPECT_EQ(form->LAB_p02->text(), "Rated Power of the smallest capacitor bank [P02]:");
@@ -132,6 +136,9 @@ TEST(ControllerSettings, SpanishChosenAndExactlyTwoKeysWritten) {
   auto form = fx.Make();
   EXPECT_TRUE(form->OPT_espanol->isChecked());
   EXPECT_EQ(form->LAB_p05->text(), "Coeficientes de los escalones [P05]");
+  // Lists whose entries are interface texts take them in the chosen language.
+  EXPECT_EQ(form->COM_a01->itemText(0), QString::fromUtf8("Trifásica"));
+  EXPECT_EQ(form->COM_a05->itemText(1), "Deshabilitado");
   EXPECT_EQ(form->com_port, 5);
   // Choosing a language during the run says it applies at the next start.
   form->OPT_english->click();
