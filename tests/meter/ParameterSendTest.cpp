@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "BoxChecks.h"
 #include "EditorValues.h"
 #include "FormFixture.h"
 
@@ -76,10 +77,8 @@ TEST_F(ParameterSend, RefusedValueIsReportedAndTheMeterKeepsItsOwn) {
   sim->ClearFrames();
   form->BOT_senddevice->click();
   EXPECT_EQ(Writes(), (std::vector<std::vector<uint8_t>>{{20, 0, 34, 0, 0}, {20, 0, 200, 0}}));
-  ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_EQ(dialogs.Messages()[0].caption, "Send parameters to device");
-  EXPECT_EQ(dialogs.Messages()[0].text, "Data not acceptable on one or more parameters");
-  EXPECT_EQ(dialogs.Messages()[0].flags, BOX_OK | BOX_ICON_EXCLAMATION);
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Send parameters to device", "Data not acceptable on one or more parameters",
+                                                     BOX_OK | BOX_ICON_EXCLAMATION}}));
   // The meter's own value comes back; the text that could not be sent stays, marked.
   ASSERT_TRUE(PumpUntil([&] { return form->TXT_p03->text() == "15"; }));
   EXPECT_EQ(form->TXT_p04->text(), "abc");

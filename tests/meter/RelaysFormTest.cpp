@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "BoxChecks.h"
 #include "FormFixture.h"
 #include "Frames.h"
 #include "ParameterReply.h"
@@ -63,13 +64,8 @@ TEST_F(RelaysForm, ResetsPostTheirMaskAndEnergyCountersAskFirst) {
     ASSERT_TRUE(PumpUntil([&] { return !Writes(20).empty(); }));
     ASSERT_TRUE(PumpFrames(3));  // a few more polls: nothing else is written
     EXPECT_EQ(Writes(20), (std::vector<Payload>{{20, 0, 33, r.mask, 0}}));
-    const auto boxes = dialogs.Messages();
-    ASSERT_EQ(boxes.size(), r.question ? 2u : 0u);
-    for (const auto& b : boxes) {
-      EXPECT_EQ(b.caption, "Reset counter");
-      EXPECT_EQ(b.text, r.question);
-      EXPECT_EQ(b.flags, BOX_OKCANCEL | BOX_ICON_QUESTION | BOX_DEFAULT_BUTTON2);
-    }
+    EXPECT_EQ(BoxesShown(dialogs), std::vector<Box>(r.question ? 2 : 0, Box{"Reset counter", r.question,
+                                                                             BOX_OKCANCEL | BOX_ICON_QUESTION | BOX_DEFAULT_BUTTON2}));
   }
   // Nothing reported, and the polls keep their time-out.
   EXPECT_EQ(form->exchange.first_byte_timeout.load(), timeout);
@@ -113,13 +109,8 @@ TEST_F(RelaysForm, ManualOutputsSendTheButtonsMaskAndJudgeTheStatus) {
     form->edit_marks.Mark(form->TXT_p01);
     form->BOT_senddeviceman->click();
     EXPECT_EQ(Writes(30).size(), r.status < 0 ? 3u : 1u);  // three attempts without an answer
-    const auto boxes = dialogs.Messages();
-    ASSERT_EQ(boxes.size(), r.text ? 1u : 0u);
-    if (r.text) {
-      EXPECT_EQ(boxes[0].caption, "Send new steps combination");
-      EXPECT_EQ(boxes[0].text, r.text);
-      EXPECT_EQ(boxes[0].flags, BOX_OK | BOX_ICON_EXCLAMATION);
-    }
+    EXPECT_EQ(BoxesShown(dialogs),
+              std::vector<Box>(r.text ? 1 : 0, Box{"Send new steps combination", r.text, BOX_OK | BOX_ICON_EXCLAMATION}));
     EXPECT_TRUE(form->LAB_freq->text().isEmpty());
     EXPECT_EQ(form->TXT_p01->text(), "123");
     EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p01));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "BoxChecks.h"
 #include "FormFixture.h"
 
 namespace {
@@ -52,11 +53,7 @@ TEST_F(ScanForm, ScanButtonAsksFirstAndCancelScansNothing) {
   dialogs.box_answers.push_back(ANSWER_CANCEL);
   sim->ClearFrames();
   form->BOT_scanClick();
-  ASSERT_EQ(dialogs.Messages().size(), 1u);
-  const auto box = dialogs.Messages()[0];
-  EXPECT_EQ(box.caption, "Devices scan");
-  EXPECT_EQ(box.text, "Do you want scan serial line to find devices?");
-  EXPECT_EQ(box.flags, 0x121u);
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Devices scan", "Do you want scan serial line to find devices?", 0x121u}}));
   EXPECT_TRUE(IdentifiedAddresses().empty());
   EXPECT_EQ(form->exchange.device_address, 3);
 }

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include "BoxChecks.h"
 #include "FormFixture.h"
 #include "IniFile.h"
 #include "ShellApplication.h"
@@ -59,10 +60,7 @@ TEST(StartupFailure, AnExceptionWhileTheWindowIsMadeIsShownAndWritten) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(StartWindow(dialogs, {}, start), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ampolux: " + c.reason.toStdString() + "\n");
-    ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_EQ(dialogs.Messages()[0].caption, "Energy meter");
-    EXPECT_EQ(dialogs.Messages()[0].text, c.reason);
-    EXPECT_EQ(dialogs.Messages()[0].flags, unsigned(BOX_OK | BOX_ICON_STOP));
+    EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Energy meter", c.reason, BOX_OK | BOX_ICON_STOP}}));
   }
 }
 
@@ -129,9 +127,7 @@ TEST(StartupStore, AFailedSaveAtCloseIsShownOnceWithItsReason) {
     form->OPT_espanol->setChecked(true);
     form->close();
   }  // the window's end closes nothing twice
-  std::vector<ScriptedDialogs::Call> boxes;
-  for (const auto& m : fx.dialogs.Messages())
-    if (m.caption == "Settings not saved") boxes.push_back(m);
+  const std::vector<Box> boxes = BoxesShown(fx.dialogs, [](const Box& b) { return b.caption == "Settings not saved"; });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.contains(fx.settings_path)) << boxes[0].text.toStdString();
   EXPECT_TRUE(boxes[0].text.contains("read-only")) << boxes[0].text.toStdString();

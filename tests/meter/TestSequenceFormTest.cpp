@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "BoxChecks.h"
 #include "FormFixture.h"
 
 namespace {
@@ -65,11 +66,9 @@ class SequenceForm : public SimFormFixture {
 TEST_F(SequenceForm, WholeWalkOnTheBus) {
   EXPECT_FALSE(form->BOT_startseq->isHidden());  // shown by the service word
   Start();
-  const auto boxes = dialogs.Messages();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Start test sequence");
-  EXPECT_EQ(boxes[0].text, "ATTENTION! Verify that capacitors are not powered\n\rContinue?");
-  EXPECT_EQ(boxes[0].flags, BOX_OKCANCEL | BOX_ICON_EXCLAMATION | BOX_DEFAULT_BUTTON2);
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Start test sequence",
+                                                     "ATTENTION! Verify that capacitors are not powered\n\rContinue?",
+                                                     BOX_OKCANCEL | BOX_ICON_EXCLAMATION | BOX_DEFAULT_BUTTON2}}));
 
   Ticks(1);
   EXPECT_TRUE(MeterShowsWalk());
@@ -129,11 +128,10 @@ TEST_F(SequenceForm, OpeningRefusedShowsWhyAndEnds) {
   Start();
   Ticks(40);
   EXPECT_EQ(sent.size(), 1u);
-  const auto boxes = dialogs.Messages();
+  const std::vector<Box> boxes = BoxesShown(dialogs);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].caption, "Stop test sequence");
-  EXPECT_EQ(boxes[1].text, "Impossible set sequence.\n\rThe device must be in manual mode");
-  EXPECT_EQ(boxes[1].flags, BOX_OK | BOX_ICON_EXCLAMATION);
+  EXPECT_EQ(boxes[1], (Box{"Stop test sequence", "Impossible set sequence.\n\rThe device must be in manual mode",
+                           BOX_OK | BOX_ICON_EXCLAMATION}));
   EXPECT_FALSE(form->test_sequence.machine.running());
 }
 

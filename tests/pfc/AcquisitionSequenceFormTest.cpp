@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "BoxChecks.h"
 #include "FormFixture.h"
 
 namespace {
@@ -82,13 +83,8 @@ TEST_F(StepCommandsForm, AcquisitionStatusChoosesTheBoxAndLeavesTheLongTimeOut) 
     sim->ClearFrames();
     form->BOT_autostep->click();
     EXPECT_EQ(Sent(40), (std::vector<Payload>{{40, 0, 0, 1}}));
-    const auto boxes = dialogs.Messages();
-    ASSERT_EQ(boxes.size(), r.text ? 1u : 0u);
-    if (r.text) {
-      EXPECT_EQ(boxes[0].caption, "Automatic steps acquisition");
-      EXPECT_EQ(boxes[0].text, r.text);
-      EXPECT_EQ(boxes[0].flags, BOX_OK | BOX_ICON_EXCLAMATION);
-    }
+    EXPECT_EQ(BoxesShown(dialogs),
+              std::vector<Box>(r.text ? 1 : 0, Box{"Automatic steps acquisition", r.text, BOX_OK | BOX_ICON_EXCLAMATION}));
     EXPECT_EQ(form->exchange.first_byte_timeout.load(), 3000);
     EXPECT_TRUE(form->Timer1->isActive());
   }
@@ -141,10 +137,8 @@ TEST_F(StepCommandsForm, KvarReadingStatusAndTheBufferBox) {
     sim->ClearFrames();
     form->BOT_autosteps->click();
     EXPECT_EQ(Sent(201), (std::vector<Payload>{{201, 0, 0}}));
-    std::vector<ScriptedDialogs::Call> boxes;
     // The exchange thread's own serial error boxes come first when asked for.
-    for (const auto& b : dialogs.Messages())
-      if (b.caption != "Errore seriale") boxes.push_back(b);
+    const std::vector<Box> boxes = BoxesShown(dialogs, [](const Box& b) { return b.caption != "Errore seriale"; });
     ASSERT_EQ(boxes.size(), r.boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
       if (r.boxes[i].startsWith("Buffer")) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "BoxChecks.h"
 #include "FormFixture.h"
 
 namespace {
@@ -107,13 +108,8 @@ TEST_F(StepsForm, ManualStepsStatusAndModeChooseTheBox) {
     form->edit_marks.Mark(form->TXT_p01);
     form->BOT_senddeviceman->click();
     EXPECT_EQ(Writes(30).size(), 1u);  // one attempt
-    const auto boxes = dialogs.Messages();
-    ASSERT_EQ(boxes.size(), r.text ? 1u : 0u);
-    if (r.text) {
-      EXPECT_EQ(boxes[0].caption, "Send new steps combination");
-      EXPECT_EQ(boxes[0].text, r.text);
-      EXPECT_EQ(boxes[0].flags, BOX_OK | BOX_ICON_EXCLAMATION);
-    }
+    EXPECT_EQ(BoxesShown(dialogs),
+              std::vector<Box>(r.text ? 1 : 0, Box{"Send new steps combination", r.text, BOX_OK | BOX_ICON_EXCLAMATION}));
     EXPECT_TRUE(form->LAB_freq->text().isEmpty());
     EXPECT_EQ(form->TXT_p01->text(), "123");
     EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p01));
@@ -166,13 +162,11 @@ TEST_F(StepsForm, CounterEditsAskThenWriteOnlyWholeCountsThatFit) {
       form->LAB_inserzionistepClick(r.step);
     }
     EXPECT_EQ(Writes(50), r.sent.empty() ? std::vector<Payload>{} : std::vector<Payload>{r.sent});
-    std::vector<QString> shown;
-    for (const auto& b : dialogs.Messages()) {
-      shown.push_back(b.text);
-      EXPECT_EQ(b.caption, "Counter change");
-      EXPECT_EQ(b.flags, b.text.endsWith('?') ? BOX_OKCANCEL | BOX_ICON_EXCLAMATION : BOX_OK | BOX_ICON_EXCLAMATION);
-    }
-    EXPECT_EQ(shown, r.shown);
+    std::vector<Box> expected;
+    for (const QString& text : r.shown)
+      expected.push_back({"Counter change", text,
+                          text.endsWith('?') ? BOX_OKCANCEL | BOX_ICON_EXCLAMATION : BOX_OK | BOX_ICON_EXCLAMATION});
+    EXPECT_EQ(BoxesShown(dialogs), expected);
     EXPECT_EQ(hourglass_at_box, std::vector<bool>(dialogs.calls.size(), false));
     const bool asked_input = r.shown.size() > 0 && r.boxes.front() == ANSWER_OK;
     const auto inputs = std::count_if(dialogs.calls.begin(), dialogs.calls.end(),

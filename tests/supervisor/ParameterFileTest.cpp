@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "BoxChecks.h"
 #include "ChildProcess.h"
 #include "Defaults.h"
 #include "Dialogs.h"
@@ -179,10 +180,8 @@ TEST_F(ParameterFileActions, SaveWritesTheEditorsAndAsksBeforeReplacing) {
   dialogs.file_answers = {chosen};
   dialogs.box_answers = {ANSWER_CANCEL};
   EXPECT_FALSE(SaveParameterFile(Files()));
-  ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_EQ(dialogs.Messages()[0].caption, "File exist");
-  EXPECT_EQ(dialogs.Messages()[0].text, "File [" + chosen + "] exist, replace??");
-  EXPECT_EQ(dialogs.Messages()[0].flags, unsigned(BOX_OKCANCEL | BOX_ICON_EXCLAMATION));
+  EXPECT_EQ(BoxesShown(dialogs),
+            (std::vector<Box>{{"File exist", "File [" + chosen + "] exist, replace??", BOX_OKCANCEL | BOX_ICON_EXCLAMATION}}));
   EXPECT_EQ(Read(chosen + ".emc"), first);
 
   // OK replaces a longer file whole.

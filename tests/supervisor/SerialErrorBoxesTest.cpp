@@ -1,5 +1,6 @@
 #include "SerialErrorBoxes.h"
 
+#include "BoxChecks.h"
 #include "SimBus.h"
 
 namespace {
@@ -35,10 +36,7 @@ TEST_F(ErrorBoxes, ShownFromTheEventLoopWithTheGuardUp) {
   ASSERT_TRUE(PostRawRequest(area, waiter, req, 2, -1, false));
   // The GUI does not wait on the bus: the queued wake-up brings the box up.
   ASSERT_TRUE(PumpUntil([&] { return area.Idle(); }));
-  ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_EQ(dialogs.Messages()[0].caption, "Errore seriale");
-  EXPECT_EQ(dialogs.Messages()[0].text, "CHECKSUM");
-  EXPECT_EQ(dialogs.Messages()[0].flags, static_cast<unsigned>(BOX_OK));
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Errore seriale", "CHECKSUM", BOX_OK}}));
   EXPECT_EQ(dialogs.guard_up, std::vector<bool>{true});
   EXPECT_FALSE(waiter.InErrorBox());
   EXPECT_EQ(boxes.Shown(), 1u);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "BoxChecks.h"
 #include "Dialogs.h"
 #include "EditMarks.h"
 #include "SimBusSetup.h"
@@ -81,11 +82,6 @@ class WriteEngineTest : public ::testing::Test {
       auto it = statuses.find(q[2]);
       return std::vector<uint8_t>{20, 1, q[2], it == statuses.end() ? uint8_t{0} : it->second};
     });
-  }
-  std::vector<QString> MessageTexts() const {
-    std::vector<QString> t;
-    for (const auto& m : dialogs.Messages()) t.push_back(m.text);
-    return t;
   }
 
   std::shared_ptr<SimMeterModel> model = std::make_shared<SimMeterModel>();
@@ -165,15 +161,9 @@ TEST_F(WriteEngineTest, WrongEchoIsTriedThreeTimesThenReportedAsCommunicationPro
   // Three identical frames, no store (nothing was acknowledged).
   EXPECT_EQ(Sent(), (std::vector<Payload>(3, Payload{20, 0, 9, 3, 0, 30})));
   EXPECT_EQ(engine.write_acknowledged, 0);
-  ASSERT_EQ(dialogs.Messages().size(), 4u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(dialogs.Messages()[i].caption, "Errore buffer");
-    EXPECT_EQ(dialogs.Messages()[i].text, "Buffer: 200,2,4,20,1,99,0");
-    EXPECT_EQ(dialogs.Messages()[i].flags, 0u);
-  }
-  EXPECT_EQ(dialogs.Messages()[3].caption, "text 68");
-  EXPECT_EQ(dialogs.Messages()[3].text, "text 66");
-  EXPECT_EQ(dialogs.Messages()[3].flags, BOX_OK | BOX_ICON_EXCLAMATION);
+  std::vector<Box> boxes(3, Box{"Errore buffer", "Buffer: 200,2,4,20,1,99,0", 0u});
+  boxes.push_back({"text 68", "text 66", BOX_OK | BOX_ICON_EXCLAMATION});
+  ASSERT_EQ(BoxesShown(dialogs), boxes);
   EXPECT_EQ(result.message, TEXT_COMMUNICATION_PROBLEM);
   // No poll may run while any box of the send is open, and no box shows the hourglass.
   EXPECT_EQ(dialogs.timer_active_at_box, std::vector<bool>(4, false));
@@ -200,7 +190,7 @@ TEST_F(WriteEngineTest, StatusesOneAndTwoTogetherAreNotSuccess) {
   engine.SendPage(rows, marks, true);
   // Refusals are still echoes: the store follows.
   EXPECT_EQ(Sent().back(), StoreRequest());
-  EXPECT_EQ(MessageTexts(), std::vector<QString>{"text 69"});
+  EXPECT_EQ(BoxTexts(dialogs), std::vector<QString>{"text 69"});
 }
 
 TEST_F(WriteEngineTest, RefusedStoreIsACommunicationProblem) {
@@ -209,7 +199,7 @@ TEST_F(WriteEngineTest, RefusedStoreIsACommunicationProblem) {
   marks.Mark(relay);
   engine.SendPage(rows, marks, true);
   EXPECT_EQ(sim.FrameCount(), 2u);
-  EXPECT_EQ(MessageTexts(), std::vector<QString>{"text 66"});
+  EXPECT_EQ(BoxTexts(dialogs), std::vector<QString>{"text 66"});
 }
 
 TEST_F(WriteEngineTest, UnacceptableValuesAreNotSentAndStayMarked) {
@@ -221,7 +211,7 @@ TEST_F(WriteEngineTest, UnacceptableValuesAreNotSentAndStayMarked) {
   marks.Mark(relay);
   const auto result = engine.SendPage(rows, marks, true);
   EXPECT_EQ(Sent(), (std::vector<Payload>{{20, 0, 29, 3, 1}, {20, 0, 200, 0}}));
-  EXPECT_EQ(MessageTexts(), std::vector<QString>{"text 70"});
+  EXPECT_EQ(BoxTexts(dialogs), std::vector<QString>{"text 70"});
   EXPECT_EQ(result.unacceptable, (std::vector<QWidget*>{delay, ratio}));
   // After the re-read clear the user still sees what was not sent, marked.
   EXPECT_EQ(delay->text(), "70000");
@@ -236,7 +226,7 @@ TEST_F(WriteEngineTest, EmptySelectionIsNotSent) {
   marks.Mark(relay);
   engine.SendPage(rows, marks, true);
   EXPECT_EQ(sim.FrameCount(), 0u);
-  EXPECT_EQ(MessageTexts(), std::vector<QString>{"text 70"});
+  EXPECT_EQ(BoxTexts(dialogs), std::vector<QString>{"text 70"});
   EXPECT_TRUE(marks.IsMarked(relay));
 }
 
