@@ -45,11 +45,7 @@ int main(int argc, char** argv) {
                                    std::pair{"time", "4000"}, std::pair{"acquisition_seconds", "30"}})
     model->SetOption(key, value);
   SimInstrument sim(1, {1}, model);
-  if (!sim.Start()) {
-    std::fprintf(stderr, "no pseudo-terminal for the simulated controller\n");
-    return 1;
-  }
-  if (!WriteSettingsFile(settings, "Language=" + language.toLatin1() + "\n", Com1Line(sim))) return 1;
+  if (!StartOnCom1(sim, settings, "Language=" + language.toLatin1() + "\n")) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_powfactcont form(dialogs, {QStringLiteral("JZ")}, settings);

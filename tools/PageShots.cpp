@@ -33,13 +33,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("settings.ini"));
   SimInstrument sim(meter ? 2 : 1, {1}, MakeSimModel(meter));
-  if (!sim.Start()) {
-    std::fprintf(stderr, "no pseudo-terminal for the simulated instrument\n");
-    return 1;
-  }
   // COM1 is the simulated instrument; no other port is probed.
   const QString language = args.size() > 3 ? args[3] : QStringLiteral("0");
-  if (!WriteSettingsFile(settings, "Language=" + language.toLatin1() + "\n", Com1Line(sim))) return 1;
+  if (!StartOnCom1(sim, settings, "Language=" + language.toLatin1() + "\n")) return 1;
 
   ScriptedDialogs dialogs;
   const QStringList words = args.mid(4);

@@ -34,12 +34,8 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("ampolux.ini"));
   SimInstrument sim(2, {1}, MakeSimModel(true));
-  if (!sim.Start()) {
-    std::fprintf(stderr, "no pseudo-terminal for the simulated meter\n");
-    return 1;
-  }
   const QByteArray language = args.size() > 2 ? args[2].toLatin1() : QByteArray("0");
-  if (!WriteSettingsFile(settings, "Language=" + language + "\n", Com1Line(sim))) return 1;
+  if (!StartOnCom1(sim, settings, "Language=" + language + "\n")) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_multimeter form(dialogs, {}, settings);

@@ -82,8 +82,7 @@ class SimForm : public ::testing::Test {
 
   void SetUp() override {
     sim = std::make_unique<SimInstrument>(SimMarker<Model>(), addresses, model);
-    ASSERT_TRUE(sim->Start());
-    files.WriteSettings(configuration, Com1Line(*sim));
+    ASSERT_TRUE(StartOnCom1(*sim, files.settings_path, configuration));
     form = files.Make(args, false);
     form->bus_profile.probe_timeout = probe_timeout;
     if (create) form->FormCreate();

@@ -39,6 +39,21 @@ inline bool WriteSettingsFile(const QString& path, const QByteArray& configurati
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
 }
 
+// Starts `sim` and writes the settings file at `path` that puts it on COM1, with
+// `configuration` as the body of "Configuration". False, with the reason on stderr, when
+// either fails.
+inline bool StartOnCom1(SimInstrument& sim, const QString& path, const QByteArray& configuration) {
+  if (!sim.Start()) {
+    std::fprintf(stderr, "no pseudo-terminal for the simulated instrument\n");
+    return false;
+  }
+  if (!WriteSettingsFile(path, configuration, Com1Line(sim))) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
 // A link without a window: the simulated instrument on COM1, opened, with an exchange area
 // for address 1 and, once started, the exchange thread over it.
 class SimLink {

@@ -277,9 +277,8 @@ TEST_F(ControllerScan, FindsTheControllersAndPollsWithItsTimeOut) {
 
 TEST(ControllerScanMarker, AMeterOnTheBusIsNotFound) {
   SimInstrument meter(2, {1}, std::make_shared<SimMeterModel>());
-  ASSERT_TRUE(meter.Start());
   FormFixture fx;
-  fx.WriteSettings(QByteArray(), Com1Line(meter));
+  ASSERT_TRUE(StartOnCom1(meter, fx.settings_path, QByteArray()));
   auto form = fx.Make({}, false);
   form->bus_profile.probe_timeout = 80;
   form->FormCreate();

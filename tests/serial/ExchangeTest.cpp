@@ -302,11 +302,18 @@ TEST_F(Exchange, RtsLeadsAndHoldsUntilTheLastByteHasLeft) {
   }
 }
 
-TEST(ExchangeThread, APresenterThatThrowsLeavesThePollRunning) {
-  SimLink link(2);
-  ASSERT_TRUE(link.Open(9600));
+namespace {
+// The meter on COM1, the exchange thread left to each test.
+class ExchangeThread : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(link.Open(9600)); }
+  SimLink link{2};
   SimInstrument& sim = link.sim;
   ExchangeArea& area = link.area;
+};
+}  // namespace
+
+TEST_F(ExchangeThread, APresenterThatThrowsLeavesThePollRunning) {
   area.first_byte_timeout = 150;
   area.stop_on_error = 1;
   area.device_address = 9;  // nobody answers: every pass raises a box
@@ -336,11 +343,7 @@ TEST(ExchangeThread, APresenterThatThrowsLeavesThePollRunning) {
   thread.Stop();
 }
 
-TEST(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {
-  SimLink link(2);
-  ASSERT_TRUE(link.Open(9600));
-  SimInstrument& sim = link.sim;
-  ExchangeArea& area = link.area;
+TEST_F(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {
   area.thread_stop = 1;
   area.RaisePoll();
   { TFPthread thread(area, AMPOLUX_LINK); }
@@ -355,11 +358,8 @@ TEST(ExchangeThread, StopBeforeTheFirstPassTouchesNothing) {
   EXPECT_EQ(sim.BytesSeen(), 7u);
 }
 
-TEST(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) {
-  SimLink link(2);
-  ASSERT_TRUE(link.Open(9600));
-  link.sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(60, 10); });
-  ExchangeArea& area = link.area;
+TEST_F(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) {
+  sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(60, 10); });
   area.first_byte_timeout = 150;
   auto thread = std::make_unique<TFPthread>(area, AMPOLUX_LINK);
   BusWaiter waiter(area);
