@@ -11,6 +11,8 @@
 #include "SimModels.h"
 #include "meter/MeterTables.h"
 
+using namespace shared;
+
 namespace {
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -18,11 +18,14 @@
 #include <functional>
 
 #include "Dialogs.h"
-#include "Main.h"
 #include "ShotSetup.h"
 #include "SimBusSetup.h"
 #include "SimController.h"
 #include "Waits.h"
+#include "pfc/Main.h"
+
+using namespace shared;
+using namespace capriven;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

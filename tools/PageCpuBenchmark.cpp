@@ -32,6 +32,8 @@
 #include "SimModels.h"
 #include "SupervisorWindow.h"
 
+using namespace shared;
+
 namespace {
 
 

@@ -17,6 +17,8 @@
 #include "SupervisorWindow.h"
 #include "Waits.h"
 
+using namespace shared;
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();

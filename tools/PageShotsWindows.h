@@ -5,8 +5,14 @@
 #include <QStringList>
 #include <memory>
 
+namespace shared {
 class Dialogs;
+}
+namespace shared {
 class SupervisorWindow;
+}
 
-std::unique_ptr<SupervisorWindow> MakeCreatedMeterWindow(Dialogs& dialogs, QStringList args, QString settings);
-std::unique_ptr<SupervisorWindow> MakeCreatedControllerWindow(Dialogs& dialogs, QStringList args, QString settings);
+std::unique_ptr<shared::SupervisorWindow> MakeCreatedMeterWindow(shared::Dialogs& dialogs, QStringList args,
+                                                                 QString settings);
+std::unique_ptr<shared::SupervisorWindow> MakeCreatedControllerWindow(shared::Dialogs& dialogs, QStringList args,
+                                                                      QString settings);

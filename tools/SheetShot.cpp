@@ -13,11 +13,14 @@
 #include <cstdio>
 
 #include "Dialogs.h"
-#include "Main.h"
 #include "ShotSetup.h"
 #include "SimBusSetup.h"
 #include "SimModels.h"
 #include "Waits.h"
+#include "meter/Main.h"
+
+using namespace shared;
+using namespace ampolux;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

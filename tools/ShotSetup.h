@@ -8,8 +8,8 @@
 
 // Prints `sheet_path` through the scripted dialogs (`print` runs the window's print), with
 // a customer and device name typed in, and reports how long it took.
-template <class Dialogs>
-void PrintSheetTimed(Dialogs& dialogs, const QString& sheet_path, const QString& device,
+template <class Boxes>
+void PrintSheetTimed(Boxes& dialogs, const QString& sheet_path, const QString& device,
                      const std::function<void()>& print) {
   dialogs.print_file = sheet_path;
   dialogs.print_answers = {true};

@@ -17,9 +17,12 @@
 
 #include "Dialogs.h"
 #include "Frames.h"
-#include "Main.h"
 #include "SimBusSetup.h"
 #include "SimControllerSignals.h"
+#include "pfc/Main.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DateFormat.h"
+#include "meter/DateFormat.h"
 
 #include <QLocale>
 

@@ -1,10 +1,12 @@
-#include "LiveReadings.h"
+#include "meter/LiveReadings.h"
 
 #include <cmath>
 
 #include "ByteOrder.h"
 #include "ReadingFormats.h"
 #include "StatusFields.h"
+
+using namespace shared;
 
 namespace {
 

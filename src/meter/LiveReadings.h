@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "RecordSample.h"
 #include "StatusFields.h"
+#include "meter/RecordSample.h"
 
 // Values kept between replies; other pages and the drawings read them.
 struct MeterLiveState {
@@ -36,23 +36,23 @@ struct LiveReadings {
   int phase_count = 3;  // phases whose fields this reply writes (1 in single-phase mode)
 
   // Status page.
-  PhaseTexts power_factor;  // total = mean
-  PhaseTexts power_factor_zone;  // "I"/"C"; total "IND"/"CAP"
-  PhaseTexts voltage_ln;    // total = mean
-  PhaseTexts voltage_ll;    // L1-L2, L2-L3, L3-L1; total = mean
-  PhaseTexts current;       // total = mean
-  GaugeSetting current_gauge[3];
-  GaugeSetting current_gauge_mean;
-  PhaseTexts reactive_power;
-  PhaseTexts active_power;
-  PhaseTexts apparent_power;
+  shared::PhaseTexts power_factor;       // total = mean
+  shared::PhaseTexts power_factor_zone;  // "I"/"C"; total "IND"/"CAP"
+  shared::PhaseTexts voltage_ln;         // total = mean
+  shared::PhaseTexts voltage_ll;         // L1-L2, L2-L3, L3-L1; total = mean
+  shared::PhaseTexts current;            // total = mean
+  shared::GaugeSetting current_gauge[3];
+  shared::GaugeSetting current_gauge_mean;
+  shared::PhaseTexts reactive_power;
+  shared::PhaseTexts active_power;
+  shared::PhaseTexts apparent_power;
   std::string frequency;
   std::string temperature;
   int temperature_title_text = live_texts::TEMPERATURE_CELSIUS;
-  PhaseTexts thd_current;
-  PhaseTexts thd_voltage;
-  PhaseTexts active_energy;
-  PhaseTexts reactive_energy;
+  shared::PhaseTexts thd_current;
+  shared::PhaseTexts thd_voltage;
+  shared::PhaseTexts active_energy;
+  shared::PhaseTexts reactive_energy;
   // Per-phase energy labels are left-justified above 9999999, centred otherwise.
   bool active_energy_left[3] = {};
   bool reactive_energy_left[3] = {};

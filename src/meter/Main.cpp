@@ -1,5 +1,5 @@
 // Start-up and the settings keys of the main window.
-#include "Main.h"
+#include "meter/Main.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,7 +15,10 @@
 #include <QtGlobal>
 
 #include "CalibrationReply.h"
-#include "ParameterTable.h"
+#include "meter/ParameterTable.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

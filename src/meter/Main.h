@@ -23,15 +23,15 @@
 #include "EditMarks.h"
 #include "ExchangeArea.h"
 #include "IniFile.h"
-#include "MeterTables.h"
 #include "Profile.h"
-#include "Recording.h"
-#include "Relays.h"
-#include "SupervisorWindow.h"
 #include "SignalReply.h"
+#include "SupervisorWindow.h"
 #include "TestSequence.h"
 #include "Thread.h"
 #include "WriteEngine.h"
+#include "meter/MeterTables.h"
+#include "meter/Recording.h"
+#include "meter/Relays.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -47,9 +47,13 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+namespace shared {
 class SerialErrorBoxes;
+}
 class TDLG_savedir;
+namespace shared {
 struct SheetContent;
+}
 
 // The program's own names. This header is private to ampolux; its sources and tests use
 // the names unqualified.
@@ -78,13 +82,12 @@ enum PageIndex : int {
 std::vector<QString> InterfaceTexts(uint8_t language);
 
 }  // namespace ampolux
-using namespace ampolux;
 
-class TFRM_multimeter : public SupervisorWindow {
+class TFRM_multimeter : public shared::SupervisorWindow {
   Q_OBJECT
 
  public:
-  TFRM_multimeter(Dialogs& dialogs, QStringList args, QString settings_path, QWidget* parent = nullptr);
+  TFRM_multimeter(shared::Dialogs& dialogs, QStringList args, QString settings_path, QWidget* parent = nullptr);
 
   // Start-up after construction: texts, lists, the link, the exchange thread, the first scan.
   void FormCreate();
@@ -352,14 +355,14 @@ class TFRM_multimeter : public SupervisorWindow {
   std::vector<QWidget*> ParameterEditors() const;
   void ShowParameters();
   // Send the marked editors of one page; a non-zero `reread` ends with ClearDeviceData.
-  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
-  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
+  shared::WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  shared::WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
   // ClearDeviceData's share: empties the two pages and takes every mark off. With
   // `keep_marked`, marked editors keep their values and marks (a failed poll must not
   // lose unsent edits).
   void ClearParameterPages(bool keep_marked = false);
-  EditMarks edit_marks;
-  WriteEngine write_engine{exchange, bus_waiter, dialogs, METER_WRITES};
+  shared::EditMarks edit_marks;
+  shared::WriteEngine write_engine{exchange, bus_waiter, dialogs, METER_WRITES};
 
   // ---- waveforms, harmonics, calibration (MainCharts.cpp) ----
   void ShowWaveforms();
@@ -417,7 +420,7 @@ class TFRM_multimeter : public SupervisorWindow {
   // Before the device or port changes, a scan, and at the end: the sequence never
   // drives another device and never leaves an output on.
   void EndTestSequence();
-  TestSequenceDriver test_sequence{exchange, bus_waiter, dialogs, [] { return METER_OUTPUTS; }};
+  shared::TestSequenceDriver test_sequence{exchange, bus_waiter, dialogs, [] { return METER_OUTPUTS; }};
   // No error box from a handshake is up and no scan runs.
   bool BusFree() const;
 
@@ -433,8 +436,7 @@ class TFRM_multimeter : public SupervisorWindow {
   void BOT_printClick();
   void PrintAllParameters();
   // What the sheet prints, as the pages show it now.
-  SheetContent MeterSheetContent();
-
+  shared::SheetContent MeterSheetContent();
 
  private:
   void BuildWindow();
@@ -447,5 +449,5 @@ class TFRM_multimeter : public SupervisorWindow {
   void BuildRecordPage();
   void ConnectHandlers();
   // The 42 keys of the settings file.
-  std::vector<ConfigKey> MeterConfigKeys();
+  std::vector<shared::ConfigKey> MeterConfigKeys();
 };

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "Main.h"
-#include "RecordSample.h"
 #include "SignalCharts.h"
+#include "meter/Main.h"
+#include "meter/RecordSample.h"
+
+using namespace shared;
 
 void TFRM_multimeter::ConnectChartHandlers() {
   connect(BOT_grafR, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafRClick);

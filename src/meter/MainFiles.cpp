@@ -3,9 +3,11 @@
 #include <QPushButton>
 
 #include "Defaults.h"
-#include "Main.h"
 #include "ParameterFile.h"
-#include "ParameterTable.h"
+#include "meter/Main.h"
+#include "meter/ParameterTable.h"
+
+using namespace shared;
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Main.h"
-#include "ParameterTable.h"
-#include "Parameters.h"
+#include "meter/Main.h"
+#include "meter/ParameterTable.h"
+#include "meter/Parameters.h"
+
+using namespace shared;
 
 std::vector<QWidget*> TFRM_multimeter::ParameterEditors() const {
   std::vector<QWidget*> e = {TXT_p01,  TXT_p02,  TXT_p03,  TXT_p04, COM_a01, COM_a02,

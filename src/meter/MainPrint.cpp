@@ -4,10 +4,12 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "DateFormat.h"
-#include "Main.h"
 #include "ParameterSheet.h"
-#include "ParameterTable.h"
+#include "meter/DateFormat.h"
+#include "meter/Main.h"
+#include "meter/ParameterTable.h"
+
+using namespace shared;
 
 namespace {
 

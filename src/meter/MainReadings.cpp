@@ -7,10 +7,12 @@
 
 #include "DialPainting.h"
 #include "Gauge.h"
-#include "LiveReadings.h"
-#include "Main.h"
 #include "QuietUpdates.h"
-#include "RecordSample.h"
+#include "meter/LiveReadings.h"
+#include "meter/Main.h"
+#include "meter/RecordSample.h"
+
+using namespace shared;
 
 namespace {
 

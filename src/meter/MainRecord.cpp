@@ -5,10 +5,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "DateFormat.h"
-#include "Main.h"
-#include "Savedir.h"
 #include "TextConvert.h"
+#include "meter/DateFormat.h"
+#include "meter/Main.h"
+#include "meter/Savedir.h"
+
+using namespace shared;
 
 namespace {
 

@@ -2,9 +2,11 @@
 // Record page and the watchdog test of the Debug page.
 #include <QPushButton>
 
-#include "Main.h"
 #include "ManualOutputs.h"
-#include "Relays.h"
+#include "meter/Main.h"
+#include "meter/Relays.h"
+
+using namespace shared;
 
 namespace {
 constexpr uint8_t PARAMETERS_COMMAND = 20;

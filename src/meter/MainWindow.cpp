@@ -20,10 +20,13 @@
 #include <iterator>
 #include <tuple>
 
-#include "Main.h"
 #include "QuietUpdates.h"
 #include "ShellWidgets.h"
 #include "SignalCharts.h"
+#include "meter/Main.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

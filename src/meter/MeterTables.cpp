@@ -1,4 +1,6 @@
-#include "MeterTables.h"
+#include "meter/MeterTables.h"
+
+using namespace shared;
 
 namespace ampolux_link {
 const PollEntry POLL_REQUESTS[10] = {

@@ -13,14 +13,14 @@
 namespace ampolux_link {
 constexpr uint8_t FRAME_MARKER = 2;
 constexpr uint16_t FIRST_BYTE_TIMEOUT = 1500;
-extern const PollEntry POLL_REQUESTS[10];
+extern const shared::PollEntry POLL_REQUESTS[10];
 }  // namespace ampolux_link
 
-extern const LinkProfile AMPOLUX_LINK;
-extern const SupervisorProfile AMPOLUX_PROFILE;
-constexpr WriteProfile METER_WRITES{3, 1500};
-extern const SignalLayout METER_SIGNAL_LAYOUT;
+extern const shared::LinkProfile AMPOLUX_LINK;
+extern const shared::SupervisorProfile AMPOLUX_PROFILE;
+constexpr shared::WriteProfile METER_WRITES{3, 1500};
+extern const shared::SignalLayout METER_SIGNAL_LAYOUT;
 
 // The Debug page's fields in the order the page is written.
 constexpr size_t METER_CALIBRATION_FIELD_COUNT = 27;
-extern const CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT];
+extern const shared::CalibrationField METER_CALIBRATION_FIELDS[METER_CALIBRATION_FIELD_COUNT];

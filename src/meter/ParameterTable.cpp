@@ -1,4 +1,6 @@
-#include "ParameterTable.h"
+#include "meter/ParameterTable.h"
+
+using namespace shared;
 
 namespace {
 

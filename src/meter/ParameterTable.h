@@ -39,16 +39,16 @@ enum MeterEditor : size_t {
 
 struct MeterEditorRow {
   const char* name;  // the control's name in the main window
-  WriteField field;  // what a send of this editor writes
-  FileLine file;     // its line in a parameter file
-  Preset preset;     // its value after "Set to default"
+  shared::WriteField field;  // what a send of this editor writes
+  shared::FileLine file;     // its line in a parameter file
+  shared::Preset preset;     // its value after "Set to default"
   int label;         // the interface text printed before its value; -1: an alarm row's editor
-  EditorList list;   // a list editor's entries
+  shared::EditorList list;  // a list editor's entries
 };
 
 extern const std::array<MeterEditorRow, METER_EDITOR_COUNT> METER_EDITORS;
 
 // The lines of a parameter file: the firmware version and checksum (written, never
 // read), then one per editor. The two first lines show TXT_version and TXT_checksum.
-std::vector<FileLine> MeterFileLines();
+std::vector<shared::FileLine> MeterFileLines();
 constexpr const char* METER_FILE_EXTENSION = ".emc";

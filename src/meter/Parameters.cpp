@@ -1,8 +1,10 @@
-#include "Parameters.h"
+#include "meter/Parameters.h"
 
 #include <cstdio>
 
 #include "ByteOrder.h"
+
+using namespace shared;
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "EditorValues.h"
-#include "ParameterTable.h"
+#include "meter/ParameterTable.h"
 
 // The furthest field is P04 at rx_buffer[82..83]; with the two checksum bytes a reply
 // needs at least this many bytes.
 constexpr size_t METER_PARAMETERS_MIN_COUNT = 86;
 
 struct MeterParameters {
-  std::array<EditorValue, METER_EDITOR_COUNT> editors;  // in METER_EDITORS order
+  std::array<shared::EditorValue, METER_EDITOR_COUNT> editors;  // in METER_EDITORS order
   std::string version;                                  // "01.5"
   std::string checksum;                                 // "0A3F"
   bool temperature_celsius = true;                      // follows A06

@@ -1,10 +1,12 @@
-#include "Recording.h"
+#include "meter/Recording.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <string>
 
 #include "ReadingFormats.h"
+
+using namespace shared;
 
 namespace {
 

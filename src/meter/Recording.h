@@ -12,7 +12,7 @@
 #include <array>
 #include <optional>
 
-#include "RecordSample.h"
+#include "meter/RecordSample.h"
 
 constexpr int RECORD_GROUP_COUNT = 14;
 constexpr int RECORD_HARMONIC_ORDERS = 20;

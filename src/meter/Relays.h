@@ -17,7 +17,7 @@ constexpr const char* KEY_WATCHDOG_WORD = "Watchdog_word";
 constexpr uint16_t WATCHDOG_TIMEOUT_MS = 3000;
 
 // [20][0][33][mask][0]: the meter clears the maxima or counters of the mask's bits.
-Payload ResetRequest(uint8_t mask);
+shared::Payload ResetRequest(uint8_t mask);
 // [20][0][31] and the eight letters of `word`; nothing when the word is not eight
 // upper-case letters A..Z.
-std::optional<Payload> WatchdogRequest(const QString& word);
+std::optional<shared::Payload> WatchdogRequest(const QString& word);

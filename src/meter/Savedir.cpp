@@ -1,4 +1,4 @@
-#include "Savedir.h"
+#include "meter/Savedir.h"
 
 #include <QComboBox>
 #include <QDir>

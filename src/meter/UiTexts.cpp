@@ -5,8 +5,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "Main.h"
 #include "UiTextTable.h"
+#include "meter/Main.h"
+
+using namespace shared;
+using namespace ampolux;
 
 std::vector<QString> ampolux::InterfaceTexts(uint8_t language) { return InterfaceTextTable(language, UI_TEXT_COUNT); }
 

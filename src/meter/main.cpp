@@ -1,7 +1,10 @@
 // ampolux: supervises a three-phase energy meter on the RS-485 bus.
-#include "Main.h"
-#include "Savedir.h"
+#include "meter/Main.h"
 #include "ShellApplication.h"
+#include "meter/Savedir.h"
+
+using namespace shared;
+using namespace ampolux;
 
 int main(int argc, char** argv) {
   ProgramStart start;

@@ -1,4 +1,7 @@
-#include "ControllerEditors.h"
+#include "pfc/ControllerEditors.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

@@ -72,15 +72,15 @@ enum class Needs : uint8_t { Nothing, CosPhiThreshold, CosPhiAlarm };
 struct ControllerEditorRow {
   const char* name;  // the control's name in the main window
   ControllerWrite write;
-  WriteField field;  // command, index, sub-index or step, width, source
+  shared::WriteField field;  // command, index, sub-index or step, width, source
   Needs needs;
-  FileLine file;     // its line in a parameter file
-  Preset preset;     // its value after "Set to default"; A04 has none
-  EditorList list;   // a list editor's entries
+  shared::FileLine file;    // its line in a parameter file
+  shared::Preset preset;    // its value after "Set to default"; A04 has none
+  shared::EditorList list;  // a list editor's entries
 };
 
 // A step's coefficient list: "0" .. "16".
-constexpr EditorList STEP_COEFFICIENT_LIST = Numbers(0, 16);
+constexpr shared::EditorList STEP_COEFFICIENT_LIST = shared::Numbers(0, 16);
 
 extern const std::array<ControllerEditorRow, CONTROLLER_EDITOR_COUNT> CONTROLLER_EDITORS;
 

@@ -1,9 +1,12 @@
-#include "ControllerFile.h"
+#include "pfc/ControllerFile.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "DesiredPowerFactor.h"
+#include "pfc/DesiredPowerFactor.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "ControllerEditors.h"
 #include "ParameterFile.h"
+#include "pfc/ControllerEditors.h"
 
 namespace capriven {
 
@@ -19,7 +19,7 @@ constexpr const char* DESIRED_COS_PHI_KEY = "CosfiDes";
 enum class FileSource : unsigned char { Editor, Version, Checksum, DesiredCosPhi };
 
 struct ControllerFileLine {
-  FileLine line;
+  shared::FileLine line;
   FileSource source = FileSource::Editor;
   size_t editor = 0;  // Editor: the index in CONTROLLER_EDITORS
 };
@@ -44,7 +44,8 @@ struct ControllerFileWidgets {
 };
 // Puts `lines` and their editors into `setup`; the desired power factor's line has no
 // editor (the setup's line_text and after_load handle it).
-void SetFileLines(ParameterFileSetup& setup, const std::vector<ControllerFileLine>& lines, const ControllerFileWidgets& w);
+void SetFileLines(shared::ParameterFileSetup& setup, const std::vector<ControllerFileLine>& lines,
+                  const ControllerFileWidgets& w);
 
 // The desired power factor as a file holds it: the shown value ("0.95"), with a minus
 // sign when capacitive (the bar left of its centre); empty when nothing is shown.

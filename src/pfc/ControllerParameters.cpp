@@ -1,4 +1,4 @@
-#include "ControllerParameters.h"
+#include "pfc/ControllerParameters.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,6 +6,9 @@
 #include "ByteOrder.h"
 #include "CodeMaps.h"
 #include "ReadingFormats.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

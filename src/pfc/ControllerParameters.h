@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ControllerEditors.h"
 #include "EditorValues.h"
+#include "pfc/ControllerEditors.h"
 
 namespace capriven {
 
@@ -28,7 +28,7 @@ struct ControllerParameters {
   bool cos_phi_alarm_present = false;  // the same byte as the threshold
   // In CONTROLLER_EDITORS order. Step values beyond the step count are empty; step types
   // beyond it are left as they are (the form hides them).
-  std::array<EditorValue, CONTROLLER_EDITOR_COUNT> editors;
+  std::array<shared::EditorValue, CONTROLLER_EDITOR_COUNT> editors;
   // The step whose list offers "FAN": the last one, when the step count is 4, 6, 8 or 12;
   // 0 for none.
   size_t fan_step = 0;

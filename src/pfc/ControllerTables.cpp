@@ -1,4 +1,6 @@
-#include "ControllerTables.h"
+#include "pfc/ControllerTables.h"
+
+using namespace shared;
 
 namespace capriven_link {
 const PollEntry POLL_REQUESTS[9] = {

@@ -13,14 +13,14 @@
 namespace capriven_link {
 constexpr uint8_t FRAME_MARKER = 1;
 constexpr uint16_t FIRST_BYTE_TIMEOUT = 700;
-extern const PollEntry POLL_REQUESTS[9];
+extern const shared::PollEntry POLL_REQUESTS[9];
 }  // namespace capriven_link
 
-extern const LinkProfile CAPRIVEN_LINK;
-extern const SupervisorProfile CAPRIVEN_PROFILE;
-constexpr WriteProfile CONTROLLER_WRITES{1, 700};
-extern const SignalLayout CONTROLLER_SIGNAL_LAYOUT;
+extern const shared::LinkProfile CAPRIVEN_LINK;
+extern const shared::SupervisorProfile CAPRIVEN_PROFILE;
+constexpr shared::WriteProfile CONTROLLER_WRITES{1, 700};
+extern const shared::SignalLayout CONTROLLER_SIGNAL_LAYOUT;
 
 // The Debug page's fields in the order the page is written: the meter's without its three timers.
 constexpr size_t CONTROLLER_CALIBRATION_FIELD_COUNT = 24;
-extern const CalibrationField CONTROLLER_CALIBRATION_FIELDS[CONTROLLER_CALIBRATION_FIELD_COUNT];
+extern const shared::CalibrationField CONTROLLER_CALIBRATION_FIELDS[CONTROLLER_CALIBRATION_FIELD_COUNT];

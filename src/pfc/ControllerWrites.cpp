@@ -1,4 +1,4 @@
-#include "ControllerWrites.h"
+#include "pfc/ControllerWrites.h"
 
 #include <QWidget>
 #include <cmath>
@@ -6,6 +6,9 @@
 #include "CodeMaps.h"
 #include "EditMarks.h"
 #include "TextConvert.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "ControllerEditors.h"
 #include "WriteEngine.h"
+#include "pfc/ControllerEditors.h"
 
 class QWidget;
 
@@ -37,8 +37,8 @@ struct ControllerFeatures {
 };
 
 // The request that sends `editor` as `row` says, or nothing when its value cannot be sent.
-std::optional<Payload> BuildControllerRequest(const ControllerEditorRow& row, const QWidget* editor,
-                                              const ControllerFeatures& features);
+std::optional<shared::Payload> BuildControllerRequest(const ControllerEditorRow& row, const QWidget* editor,
+                                                      const ControllerFeatures& features);
 // False while the row is not to be sent at all: a setting the controller lacks, or a step
 // that is not fitted.
 bool ControllerRowApplies(const ControllerEditorRow& row, const QWidget* editor, const ControllerFeatures& features);
@@ -46,7 +46,7 @@ bool ControllerRowApplies(const ControllerEditorRow& row, const QWidget* editor,
 // The send rows of the editors first .. first + count - 1 (`editors` in CONTROLLER_EDITORS
 // order). The features are asked for at send time: a reply decoded as the send begins
 // may change them.
-std::vector<WriteRow> ControllerWriteRows(const std::vector<QWidget*>& editors, size_t first, size_t count,
-                                          std::function<ControllerFeatures()> features);
+std::vector<shared::WriteRow> ControllerWriteRows(const std::vector<QWidget*>& editors, size_t first, size_t count,
+                                                  std::function<ControllerFeatures()> features);
 
 }  // namespace capriven

@@ -1,9 +1,12 @@
-#include "DesiredPowerFactor.h"
+#include "pfc/DesiredPowerFactor.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "ReadingFormats.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

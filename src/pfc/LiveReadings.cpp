@@ -1,11 +1,14 @@
-#include "LiveReadings.h"
+#include "pfc/LiveReadings.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "ByteOrder.h"
-#include "DesiredPowerFactor.h"
 #include "ReadingFormats.h"
+#include "pfc/DesiredPowerFactor.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

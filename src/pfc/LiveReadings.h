@@ -56,16 +56,16 @@ struct DesiredShown {
 };
 
 struct ControllerReadings {
-  PhaseTexts power_factor;       // total = mean
-  PhaseTexts power_factor_zone;  // "I"/" C"; total "IND"/"   CAP" by L1's quadrant byte
-  PhaseTexts voltage;            // total = integer mean
-  PhaseTexts current;            // total = mean
-  GaugeSetting current_gauge[3];
-  GaugeSetting current_gauge_mean;
-  PhaseTexts reactive_power;     // total = sum
-  PhaseTexts active_power;       // total = sum
-  PhaseTexts apparent_power;     // total from the summed active and reactive powers
-  PhaseTexts reactive_need;      // total = sum
+  shared::PhaseTexts power_factor;       // total = mean
+  shared::PhaseTexts power_factor_zone;  // "I"/" C"; total "IND"/"   CAP" by L1's quadrant byte
+  shared::PhaseTexts voltage;            // total = integer mean
+  shared::PhaseTexts current;            // total = mean
+  shared::GaugeSetting current_gauge[3];
+  shared::GaugeSetting current_gauge_mean;
+  shared::PhaseTexts reactive_power;  // total = sum
+  shared::PhaseTexts active_power;    // total = sum
+  shared::PhaseTexts apparent_power;  // total from the summed active and reactive powers
+  shared::PhaseTexts reactive_need;   // total = sum
   bool auto_mode = false;
   std::string frequency;
   std::optional<DesiredShown> desired;
@@ -80,8 +80,8 @@ struct ControllerReadings {
   float reactive_bar_unit = 0;
   int alarm_text_index = -1;  // -1: no listed alarm bit, the alarm text is emptied
   bool alarm_visible = false;
-  PhaseTexts thd_current;
-  PhaseTexts thd_voltage;
+  shared::PhaseTexts thd_current;
+  shared::PhaseTexts thd_voltage;
   bool reconnection_visible = false;
 };
 

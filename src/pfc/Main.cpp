@@ -1,6 +1,6 @@
 // Start-up of the controller's window: its decoders, what a cleared device blanks,
 // its settings keys, lists and edit marks.
-#include "Main.h"
+#include "pfc/Main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,9 @@
 #include <QtCharts/QLineSeries>
 
 #include "CalibrationReply.h"
+
+using namespace shared;
+using namespace capriven;
 
 TFRM_powfactcont::TFRM_powfactcont(Dialogs& dialogs_, QStringList args_, QString settings_path_, QWidget* parent)
     : SupervisorWindow(dialogs_, std::move(args_), std::move(settings_path_), CAPRIVEN_PROFILE, UI_TEXT_COUNT,

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "ControllerTables.h"
 #include "EditMarks.h"
-#include "LiveReadings.h"
 #include "ParameterSheet.h"
-#include "ParameterView.h"
-#include "StepCommands.h"
 #include "SupervisorWindow.h"
 #include "TestSequence.h"
 #include "WriteEngine.h"
+#include "pfc/ControllerTables.h"
+#include "pfc/LiveReadings.h"
+#include "pfc/ParameterView.h"
+#include "pfc/StepCommands.h"
 
 class QComboBox;
 class QFrame;
@@ -59,13 +59,12 @@ enum PageIndex : int {
 std::vector<QString> InterfaceTexts(uint8_t language);
 
 }  // namespace capriven
-using namespace capriven;
 
-class TFRM_powfactcont : public SupervisorWindow {
+class TFRM_powfactcont : public shared::SupervisorWindow {
   Q_OBJECT
 
  public:
-  TFRM_powfactcont(Dialogs& dialogs, QStringList args, QString settings_path, QWidget* parent = nullptr);
+  TFRM_powfactcont(shared::Dialogs& dialogs, QStringList args, QString settings_path, QWidget* parent = nullptr);
 
   // Start-up after construction: texts, lists, the link, the exchange thread, the first scan.
   void FormCreate();
@@ -97,7 +96,7 @@ class TFRM_powfactcont : public SupervisorWindow {
   uint8_t cos_phi_threshold_present = 0;
   uint8_t cos_phi_alarm_present = 0;
   // ---- live readings: what the status replies leave for the drawings and other pages ----
-  ControllerLiveState live;
+  capriven::ControllerLiveState live;
   uint8_t& device_status_bits = live.device_status_bits;  // 0x10 acquisition, 0x20 test sequence
   uint8_t& device_in_auto_mode = live.device_in_auto_mode;
   uint8_t& quadrant = live.quadrant;
@@ -125,11 +124,11 @@ class TFRM_powfactcont : public SupervisorWindow {
   QProgressBar* BAR_temp = nullptr;
   QFrame* BEV_alarm = nullptr;  // the alarm marker
   // Step rows: element k is step k (element 0 unused).
-  QLabel* LAB_titstep[STEP_COUNT + 1] = {};
-  QLabel* LAB_Qstep[STEP_COUNT + 1] = {};
-  QLabel* LAB_inserzionistep[STEP_COUNT + 1] = {};
-  QLabel* LAB_tempostep[STEP_COUNT + 1] = {};
-  QLabel* IMG_step[STEP_COUNT + 1] = {};
+  QLabel* LAB_titstep[capriven::STEP_COUNT + 1] = {};
+  QLabel* LAB_Qstep[capriven::STEP_COUNT + 1] = {};
+  QLabel* LAB_inserzionistep[capriven::STEP_COUNT + 1] = {};
+  QLabel* LAB_tempostep[capriven::STEP_COUNT + 1] = {};
+  QLabel* IMG_step[capriven::STEP_COUNT + 1] = {};
   // Column titles of the three step columns: element c is column c (element 0 unused).
   QLabel* LAB_st_KVAR[4] = {};
   QLabel* LAB_st_ins[4] = {};
@@ -155,8 +154,8 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLineEdit* TXT_p03 = nullptr;
   QLineEdit* TXT_p04 = nullptr;
   QLineEdit* TXT_sens = nullptr;
-  QComboBox* COM_p05_[STEP_COUNT + 1] = {};   // step values, element k = COM_p05_k (editable)
-  QComboBox* COM_p05t_[STEP_COUNT + 1] = {};  // step phases, element k = COM_p05t_k (editable)
+  QComboBox* COM_p05_[capriven::STEP_COUNT + 1] = {};   // step values, element k = COM_p05_k (editable)
+  QComboBox* COM_p05t_[capriven::STEP_COUNT + 1] = {};  // step phases, element k = COM_p05t_k (editable)
   // LAB_a.. by number (there is no A17).
   QLabel* LAB_a[20] = {};
   QComboBox* COM_a01 = nullptr;
@@ -184,10 +183,10 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* TXT_checksum = nullptr;
 
   // ---- Alarms page: element r is row r ----
-  QCheckBox* CHK_abilA[ALARM_ROWS] = {};
-  QComboBox* COM_delayA[ALARM_ROWS] = {};  // editable
-  QComboBox* COM_secminA[ALARM_ROWS] = {};
-  QCheckBox* CHK_discA[ALARM_ROWS] = {};
+  QCheckBox* CHK_abilA[capriven::ALARM_ROWS] = {};
+  QComboBox* COM_delayA[capriven::ALARM_ROWS] = {};  // editable
+  QComboBox* COM_secminA[capriven::ALARM_ROWS] = {};
+  QCheckBox* CHK_discA[capriven::ALARM_ROWS] = {};
   QLabel* LAB_tooHv = nullptr;
   QLabel* LAB_tooLv = nullptr;
   QLabel* LAB_tooHc = nullptr;
@@ -203,8 +202,8 @@ class TFRM_powfactcont : public SupervisorWindow {
   QLabel* STX_stdisc = nullptr;
 
   // ---- Test page: element k is output k ----
-  QPushButton* BOT_man_k[STEP_COUNT + 1] = {};  // BOT_man1 .. BOT_man12
-  QLabel* IMG_led[STEP_COUNT + 1] = {};           // IMG_led1 .. IMG_led12
+  QPushButton* BOT_man_k[capriven::STEP_COUNT + 1] = {};  // BOT_man1 .. BOT_man12
+  QLabel* IMG_led[capriven::STEP_COUNT + 1] = {};         // IMG_led1 .. IMG_led12
   QLabel* LAB_manstep = nullptr;
   QLabel* LAB_reconnection = nullptr;
   QLabel* IMG_tmp = nullptr;  // hidden: holds a step lamp's picture on its way to both pages
@@ -242,7 +241,7 @@ class TFRM_powfactcont : public SupervisorWindow {
 
   // ---- edit marks ----
   // Every change of a check box's state marks it, the program's own included.
-  EditMarks edit_marks{nullptr, EditMarks::CheckMarking::OnEveryChange};
+  shared::EditMarks edit_marks{nullptr, shared::EditMarks::CheckMarking::OnEveryChange};
   // The 47 Parameters editors, then the 36 Alarms editors.
   std::vector<QWidget*> ParameterEditors() const;
   std::vector<QWidget*> AlarmEditors() const;
@@ -251,15 +250,15 @@ class TFRM_powfactcont : public SupervisorWindow {
 
   // ---- Parameters and Alarms pages: the reply, the sends, the defaults, the file ----
   uint8_t kvar_mode = 0;  // the last parameters reply gave the steps in kvar
-  WriteEngine write_engine{exchange, bus_waiter, dialogs, CONTROLLER_WRITES};
+  shared::WriteEngine write_engine{exchange, bus_waiter, dialogs, CONTROLLER_WRITES};
   // The 83 editors in the order of sending: P01..P04, steps, step types, Sens, A01..A19, alarm rows.
   std::vector<QWidget*> SettingEditors() const;
   void ConnectParameterHandlers();
   void ShowParameters();
   // The editors and labels the parameters reply fills.
-  ParameterPageWidgets ParameterWidgets() const;
-  WriteEngine::PageResult SendParameterChanges(uint8_t reread);
-  WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
+  capriven::ParameterPageWidgets ParameterWidgets() const;
+  shared::WriteEngine::PageResult SendParameterChanges(uint8_t reread);
+  shared::WriteEngine::PageResult SendAlarmChanges(uint8_t reread);
   void BOT_defaultparClick();
   void BOT_defaultallClick();
   void BOT_saveClick();
@@ -290,15 +289,15 @@ class TFRM_powfactcont : public SupervisorWindow {
   // drives another controller and never leaves a step on.
   void EndTestSequence();
   // The walk goes as far as the controller's steps, and never beyond the twelfth.
-  TestSequenceDriver test_sequence{exchange, bus_waiter, dialogs,
-                                   [this] { return std::min<int>(step_count, STEP_COUNT); }};
+  shared::TestSequenceDriver test_sequence{exchange, bus_waiter, dialogs,
+                                           [this] { return std::min<int>(step_count, capriven::STEP_COUNT); }};
 
   // ---- printed sheet (MainPrint.cpp) ----
   QLabel* LAB_oretotali = nullptr;  // hidden on the Status page; nothing fills it
   void BOT_printClick();
   void PrintAllParameters();
   // What the sheet prints, as the pages show it now.
-  SheetContent ControllerSheetContent();
+  shared::SheetContent ControllerSheetContent();
 
   // ---- start-up ----
   void FillComboLists();

@@ -7,8 +7,10 @@
 #include <QtCharts/QLineSeries>
 
 #include "CalibrationReply.h"
-#include "Main.h"
 #include "SignalCharts.h"
+#include "pfc/Main.h"
+
+using namespace shared;
 
 void TFRM_powfactcont::ConnectChartHandlers() {
   connect(BOT_grafR, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_grafRClick);

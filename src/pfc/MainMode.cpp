@@ -5,9 +5,12 @@
 #include <QPalette>
 #include <QSlider>
 
-#include "DesiredPowerFactor.h"
 #include "ExchangeArea.h"
-#include "Main.h"
+#include "pfc/DesiredPowerFactor.h"
+#include "pfc/Main.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 constexpr uint8_t CONTROL_COMMAND = 30;

@@ -7,13 +7,16 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "ControllerFile.h"
-#include "ControllerParameters.h"
-#include "ControllerWrites.h"
 #include "Defaults.h"
-#include "DesiredPowerFactor.h"
-#include "Main.h"
-#include "ParameterView.h"
+#include "pfc/ControllerFile.h"
+#include "pfc/ControllerParameters.h"
+#include "pfc/ControllerWrites.h"
+#include "pfc/DesiredPowerFactor.h"
+#include "pfc/Main.h"
+#include "pfc/ParameterView.h"
+
+using namespace shared;
+using namespace capriven;
 
 std::vector<QWidget*> TFRM_powfactcont::SettingEditors() const {
   std::vector<QWidget*> e = {TXT_p01, TXT_p02, TXT_p03, TXT_p04};

@@ -9,7 +9,10 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "Main.h"
+#include "pfc/Main.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

@@ -9,12 +9,15 @@
 #include <algorithm>
 
 #include "Canvas.h"
-#include "DesiredPowerFactor.h"
 #include "Gauge.h"
-#include "LiveReadings.h"
-#include "Main.h"
 #include "QuietUpdates.h"
-#include "ReactiveBar.h"
+#include "pfc/DesiredPowerFactor.h"
+#include "pfc/LiveReadings.h"
+#include "pfc/Main.h"
+#include "pfc/ReactiveBar.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

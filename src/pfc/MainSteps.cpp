@@ -7,8 +7,11 @@
 #include <QPushButton>
 
 #include "ManualOutputs.h"
-#include "Main.h"
-#include "StepCommands.h"
+#include "pfc/Main.h"
+#include "pfc/StepCommands.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

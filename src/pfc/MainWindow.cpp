@@ -17,9 +17,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "Main.h"
 #include "QuietUpdates.h"
 #include "ShellWidgets.h"
+#include "pfc/Main.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

@@ -1,10 +1,13 @@
-#include "ParameterView.h"
+#include "pfc/ParameterView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 
 #include "EditMarks.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

@@ -6,9 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "ControllerParameters.h"
+#include "pfc/ControllerParameters.h"
 
+namespace shared {
 class EditMarks;
+}
 class QLabel;
 class QWidget;
 
@@ -31,17 +33,20 @@ constexpr int TEXT_STEPS_COEFFICIENTS = 33;
 constexpr int TEXT_STEPS_KVAR = 135;
 
 // The whole reply, in the controller's order.
-void ShowParameterPages(const ControllerParameters& p, const ParameterPageWidgets& w, EditMarks& marks,
+void ShowParameterPages(const ControllerParameters& p, const ParameterPageWidgets& w, shared::EditMarks& marks,
                         const std::function<QString(int)>& ui_text);
 
 // One step row (1..12) in coefficient or kvar mode, and the "FAN" entries of the lists.
-void ShowStepCoefficient(const ControllerParameters& p, const ParameterPageWidgets& w, const EditMarks& marks, size_t step);
-void ShowStepPower(const ControllerParameters& p, const ParameterPageWidgets& w, const EditMarks& marks, size_t step);
+void ShowStepCoefficient(const ControllerParameters& p, const ParameterPageWidgets& w, const shared::EditMarks& marks,
+                         size_t step);
+void ShowStepPower(const ControllerParameters& p, const ParameterPageWidgets& w, const shared::EditMarks& marks,
+                   size_t step);
 void UpdateFanItemCoefficientMode(const ControllerParameters& p, const ParameterPageWidgets& w);
-void UpdateFanItemKvarMode(const ControllerParameters& p, const ParameterPageWidgets& w, const EditMarks& marks);
+void UpdateFanItemKvarMode(const ControllerParameters& p, const ParameterPageWidgets& w,
+                           const shared::EditMarks& marks);
 
 // Ticks or clears a check box as the program, keeping its mark as it was (a box that
 // marks itself on every change of state would otherwise be marked by the program).
-void SetCheckQuietly(QWidget* box, bool checked, EditMarks& marks);
+void SetCheckQuietly(QWidget* box, bool checked, shared::EditMarks& marks);
 
 }  // namespace capriven

@@ -1,8 +1,11 @@
-#include "ReactiveBar.h"
+#include "pfc/ReactiveBar.h"
 
 #include <algorithm>
 
 #include "Canvas.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

@@ -7,7 +7,9 @@
 
 #include "DialGeometry.h"
 
+namespace shared {
 class Canvas;
+}
 
 namespace capriven {
 
@@ -24,13 +26,13 @@ constexpr double REACTIVE_BAR_LIMIT = 30;
 double ReactiveBarCount(double need, double unit);
 
 struct ReactiveBarPlan {
-  PixelBox frame;
-  PixelLine centre_line;
-  std::vector<PixelBox> bars;  // 3 pixels wide, 1-pixel gaps, from the centre outward
+  shared::PixelBox frame;
+  shared::PixelLine centre_line;
+  std::vector<shared::PixelBox> bars;  // 3 pixels wide, 1-pixel gaps, from the centre outward
 };
 ReactiveBarPlan PlanReactiveBar(int width, int height, double need, double unit);
 
 // Paints the whole bar image from scratch and returns what it drew.
-ReactiveBarPlan PaintReactiveBar(Canvas& canvas, QColor button_face, double need, double unit);
+ReactiveBarPlan PaintReactiveBar(shared::Canvas& canvas, QColor button_face, double need, double unit);
 
 }  // namespace capriven

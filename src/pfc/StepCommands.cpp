@@ -1,6 +1,9 @@
-#include "StepCommands.h"
+#include "pfc/StepCommands.h"
 
 #include <limits>
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 

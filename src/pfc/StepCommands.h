@@ -36,12 +36,12 @@ std::optional<int> CounterMessage(uint8_t status);
 // The controller measures its steps by itself; the answer only says whether it started.
 constexpr int TEXT_ACQUISITION_CAPTION = 121;
 constexpr uint16_t ACQUISITION_TIMEOUT_MS = 3000;
-Payload AcquisitionRequest();
+shared::Payload AcquisitionRequest();
 
 // The controller reads its steps' kvar by itself (a service command, Italian texts).
 constexpr uint16_t KVAR_READING_TIMEOUT_MS = 1000;
 constexpr const char* KVAR_READING_CAPTION = "LETTURA AUTOMATICA";
-Payload KvarReadingRequest();
+shared::Payload KvarReadingRequest();
 // The box's text for the controller's answer; none when it started.
 std::optional<QString> KvarReadingMessage(uint8_t status);
 

@@ -7,8 +7,11 @@
 #include <QTabWidget>
 #include <iterator>
 
-#include "Main.h"
 #include "UiTextTable.h"
+#include "pfc/Main.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

@@ -1,6 +1,8 @@
 // capriven: supervises a power-factor controller on the RS-485 bus.
-#include "Main.h"
+#include "pfc/Main.h"
 #include "ShellApplication.h"
+
+using namespace shared;
 
 int main(int argc, char** argv) {
   ProgramStart start;

@@ -4,6 +4,8 @@
 #include <QPagedPaintDevice>
 #include <QPen>
 
+namespace shared {
+
 Canvas::Canvas(QPaintDevice& device)
     : painter_(&device), device_(&device), width_(device.width()), height_(device.height()) {
   active_ = painter_.isActive();
@@ -86,3 +88,5 @@ void Canvas::Text(int x, int y, const QString& text) {
 int Canvas::TextWidth(const QString& text) const { return painter_.fontMetrics().horizontalAdvance(text); }
 
 int Canvas::TextHeight(const QString&) const { return painter_.fontMetrics().height(); }
+
+}  // namespace shared

@@ -11,6 +11,8 @@
 
 class QPaintDevice;
 
+namespace shared {
+
 class Canvas {
  public:
   // Paints on `device` (an image, a printer) until End or destruction. On a printer this
@@ -66,3 +68,5 @@ class Canvas {
   int pen_width_ = 1;
   bool active_ = false;
 };
+
+}  // namespace shared

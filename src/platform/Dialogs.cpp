@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+namespace shared {
+
 QString DisplayText(const QString& text) {
   QString t = text;
   t.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
@@ -138,3 +140,5 @@ std::vector<ScriptedDialogs::Call> ScriptedDialogs::Messages() const {
     if (c.kind == "message") out.push_back(c);
   return out;
 }
+
+}  // namespace shared

@@ -9,6 +9,8 @@
 class QPrinter;
 class QWidget;
 
+namespace shared {
+
 // Message box flags: buttons | icon | default button.
 enum BoxFlags : unsigned {
   BOX_OK = 0x00,
@@ -88,3 +90,5 @@ class ScriptedDialogs : public Dialogs {
   // The message boxes shown so far (kind "message").
   std::vector<Call> Messages() const;
 };
+
+}  // namespace shared

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace shared {
+
 namespace {
 constexpr char MIN_KEY[] = "gauge_minimum";
 constexpr char MAX_KEY[] = "gauge_maximum";
@@ -50,3 +52,5 @@ Gauge::Gauge(QWidget* parent) : QProgressBar(parent) {
   SetGaugeRange(*this, 0, 100);
   SetGaugeProgress(*this, 0);
 }
+
+}  // namespace shared

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <cstdint>
 
+namespace shared {
+
 // The same rules on any progress bar (the logical range is kept in the bar's properties).
 void SetGaugeRange(QProgressBar& bar, int minimum, int maximum);
 void SetGaugeProgress(QProgressBar& bar, int64_t value);
@@ -23,3 +25,5 @@ class Gauge : public QProgressBar {
   int Maximum() const { return GaugeMaximum(*this); }
   int Progress() const { return GaugeProgress(*this); }
 };
+
+}  // namespace shared

@@ -12,6 +12,8 @@
 #include "Port.h"
 #include "WholeFile.h"
 
+namespace shared {
+
 namespace {
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -188,3 +190,5 @@ void InstallComPortNames(const IniFile& settings) {
     return it == names.end() ? std::string() : it->second;
   });
 }
+
+}  // namespace shared

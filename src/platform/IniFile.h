@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace shared {
+
 // The settings file: sections of key=value lines. Keys match case-insensitively,
 // sections and keys keep their order, values are kept as exact text (no trimming, so
 // ";" or a TAB survive). Whatever else the user put in the file (comment lines starting
@@ -61,3 +63,5 @@ std::string SettingsPath(const std::string& program);
 // COM names: the key "COMn" of section "Ports" names the device of COMn; others
 // follow the built-in mapping. Installs the lookup for OpenComPort.
 void InstallComPortNames(const IniFile& settings);
+
+}  // namespace shared

@@ -5,6 +5,8 @@
 
 #include "TickBlocker.h"
 
+namespace shared {
+
 // While it lives, clicks, keys and the like are dropped, so that a long operation can
 // let the window system in (a close request, repaints) without the user starting another
 // operation inside it. A modal box opened meanwhile gets its input as usual: Qt's
@@ -53,3 +55,5 @@ inline void ProcessEventsExceptInput(QObject* owner) {
   const InputHold no_input;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+}  // namespace shared

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shared {
+
 namespace {
 
 // Set while SetTextIfChanged changes a text that leaves every size hint as it was.
@@ -113,3 +115,5 @@ class StillItemCacher : public QObject {
 void KeepStillItemsCached(QGraphicsView* view) { view->viewport()->installEventFilter(new StillItemCacher(view)); }
 
 void KeepTabFrameStill(QTabWidget* tabs) { tabs->installEventFilter(new TabLayoutFilter(tabs)); }
+
+}  // namespace shared

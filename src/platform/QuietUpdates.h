@@ -9,6 +9,8 @@ class QString;
 class QTabWidget;
 class QWidget;
 
+namespace shared {
+
 // Each sets the value only when it differs from the one shown; true when it did.
 // SetTextIfChanged also spares the label's group its layout pass (see QuietLayout).
 bool SetTextIfChanged(QLabel* label, const QString& text);
@@ -40,3 +42,5 @@ void KeepTabFrameStill(QTabWidget* tabs);
 // scene are each kept as a picture and only copied then; items the view gains later, as
 // new grid lines, are kept the same way. (A changed item paints its picture again.)
 void KeepStillItemsCached(QGraphicsView* view);
+
+}  // namespace shared

@@ -6,6 +6,8 @@
 
 #include "Canvas.h"
 
+namespace shared {
+
 class RecordingCanvas : public Canvas {
  public:
   struct Call {
@@ -60,3 +62,5 @@ class RecordingCanvas : public Canvas {
   QFont font_;
   int line_per_point_;
 };
+
+}  // namespace shared

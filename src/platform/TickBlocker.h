@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace shared {
+
 // While it lives, the ticks of the QTimer children of `owner` are dropped, so that
 // a long operation can let paint and close events in without its own timers
 // re-entering it. The timers keep running; their next tick after this scope comes as usual.
@@ -22,3 +24,5 @@ class TickBlocker : public QObject {
  private:
   QObject* owner_;
 };
+
+}  // namespace shared

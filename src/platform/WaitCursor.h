@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
 
+namespace shared {
+
 // The hourglass for the length of a scope. Qt stacks override cursors, so each
 // one set is taken off exactly once, also when the scope is left early.
 class WaitCursor {
@@ -20,3 +22,5 @@ class ArrowCursor {
   ArrowCursor(const ArrowCursor&) = delete;
   ArrowCursor& operator=(const ArrowCursor&) = delete;
 };
+
+}  // namespace shared

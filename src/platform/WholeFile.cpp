@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+namespace shared {
+
 namespace {
 
 bool MakeDirs(const std::string& dir) {
@@ -155,3 +157,5 @@ bool WriteFileWhole(const std::string& path, const std::string& text, bool make_
   }
   return true;
 }
+
+}  // namespace shared

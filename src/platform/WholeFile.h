@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace shared {
+
 // Reads at most `limit` bytes of the regular file at `path` into `text`. The file is
 // opened without blocking, so a named pipe or a device is refused at once. False with
 // the reason in `error` (ending in the system's own words where it gave any); `missing`
@@ -18,3 +20,5 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::string& text, s
 // folder or anything that is not a regular file is left alone and the write fails. With
 // `make_folder` missing folders are made first. False with the reason in `error`.
 bool WriteFileWhole(const std::string& path, const std::string& text, bool make_folder, std::string* error);
+
+}  // namespace shared

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace shared {
+
 // Multi-byte fields of request and reply payloads are big-endian. The functions
 // take no position on sign: a caller that decodes a signed field casts the result.
 
@@ -24,3 +26,5 @@ inline void PutU32BE(uint8_t* d, uint32_t v) {
   d[2] = static_cast<uint8_t>(v >> 8);
   d[3] = static_cast<uint8_t>(v);
 }
+
+}  // namespace shared

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <ctime>
 
+namespace shared {
+
 namespace {
 std::atomic<uint32_t> tick_offset{0};
 }
@@ -36,3 +38,5 @@ void SleepUntilPerf(int64_t deadline) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
 }
+
+}  // namespace shared

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace shared {
+
 // Millisecond tick count (32 bits, wraps after about 49.7 days) and the
 // high-resolution counter, both from CLOCK_MONOTONIC.
 uint32_t TickNow();
@@ -13,3 +15,5 @@ int64_t PerfCounter();    // nanoseconds
 int64_t PerfFrequency();  // 1e9
 // Sleeps until the counter reaches `deadline` (absolute, PerfCounter units).
 void SleepUntilPerf(int64_t deadline);
+
+}  // namespace shared

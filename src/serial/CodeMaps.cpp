@@ -1,5 +1,7 @@
 #include "CodeMaps.h"
 
+namespace shared {
+
 namespace {
 constexpr uint16_t SINGLE_BITS[8] = {1, 2, 4, 8, 16, 32, 128, 512};
 }
@@ -17,3 +19,5 @@ uint16_t IndexToMask(uint8_t index) {
   if (index >= 2 && index <= 9) return SINGLE_BITS[index - 2];
   return 0xFFFF;
 }
+
+}  // namespace shared

@@ -5,6 +5,8 @@
 
 #include "Clock.h"
 
+namespace shared {
+
 namespace {
 
 // Set for the life of a scope, cleared on every way out.
@@ -169,3 +171,5 @@ bool PostRawRequest(ExchangeArea& area, BusWaiter& waiter, const uint8_t* payloa
   }
   return true;
 }
+
+}  // namespace shared

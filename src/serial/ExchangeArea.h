@@ -9,6 +9,8 @@
 
 #include "Frames.h"
 
+namespace shared {
+
 // A message box the exchange thread wants shown ("Errore seriale").
 struct ErrorBox {
   std::string caption;
@@ -146,3 +148,5 @@ class BusWaiter {
 // also when it stopped while this request was waited for (the window was closed).
 bool PostRawRequest(ExchangeArea& area, BusWaiter& waiter, const uint8_t* payload, size_t length,
                     int first_byte_timeout, bool wait);
+
+}  // namespace shared

@@ -1,6 +1,8 @@
 #include "Frames.h"
 #include "ReplyPrefix.h"
 
+namespace shared {
+
 uint16_t FrameChecksum(uint8_t length_low, const uint8_t* payload, size_t length) {
   uint32_t sum = length_low;
   for (size_t i = 0; i < length; ++i) sum += payload[i];
@@ -81,3 +83,5 @@ size_t BuildPollPayload(const LinkProfile& link, uint8_t page, uint8_t show_filt
   }
   return 0;
 }
+
+}  // namespace shared

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace shared {
+
 // Bus frames: [address or 200][L bits 8..11 << 4 | marker][L low][payload L bytes][sum low][sum high].
 // The sum covers the length byte and the payload, modulo 65536.
 constexpr size_t MAX_PAYLOAD = 995;
@@ -43,3 +45,5 @@ struct LinkProfile {
 // The poll payload of `page` into `out` (5 bytes room); its length, 0 when the page polls nothing.
 // The waveform poll asks for filtered signals only when `show_filtered` is exactly 1.
 size_t BuildPollPayload(const LinkProfile& link, uint8_t page, uint8_t show_filtered, uint8_t phase_channel, uint8_t* out);
+
+}  // namespace shared

@@ -15,6 +15,8 @@
 
 #include "Clock.h"
 
+namespace shared {
+
 namespace {
 
 std::mutex port_mutex;
@@ -364,3 +366,5 @@ void RtsOff() {
   }
   Trace(PortEvent::RtsOff);
 }
+
+}  // namespace shared

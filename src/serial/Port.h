@@ -6,6 +6,8 @@
 
 struct termios;
 
+namespace shared {
+
 // Result codes of the port functions.
 constexpr int32_t PORT_OK = 0;
 constexpr int32_t PORT_ABSENT = -1;         // cannot be opened: absent, or held by another program
@@ -74,3 +76,5 @@ void SetComPathResolver(std::function<std::string(int)> resolver);
 // RS-485 direction cannot be seen on a pseudo-terminal: tests watch it here.
 enum class PortEvent { RtsOn, RtsOff, Write };
 void SetPortTraceHook(std::function<void(PortEvent, int64_t perf_time)> hook);
+
+}  // namespace shared

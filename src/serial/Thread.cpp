@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace shared {
+
 namespace {
 
 // A reply ends after this long without a byte.
@@ -207,3 +209,5 @@ void TFPthread::Execute() {
     ExchangeOnce(area_, link_, sink_);
   }
 }
+
+}  // namespace shared

@@ -9,6 +9,8 @@
 #include "Frames.h"
 #include "Port.h"
 
+namespace shared {
+
 // Fixed texts of the exchange thread's error boxes (the same in every language).
 constexpr const char* SERIAL_ERROR_CAPTION = "Errore seriale";
 constexpr const char* CHECKSUM_TEXT = "CHECKSUM";
@@ -40,3 +42,5 @@ class TFPthread {
   LinkErrorSink& sink_;
   std::thread thread_;
 };
+
+}  // namespace shared

@@ -2,6 +2,8 @@
 
 #include "Port.h"
 
+namespace shared {
+
 bool IsIdentifyReply(const ExchangeArea& area, uint8_t address) {
   // Three payload bytes at least (a frame adds 5): in a shorter reply byte 5 is the checksum.
   return area.reply_ok.load() == 1 && area.rx_count >= 5 + 3 && area.rx_buffer[3] == IDENTIFY_COMMAND &&
@@ -78,3 +80,5 @@ ScanOutcome RunBusScan(ExchangeArea& area, BusWaiter& waiter, const SupervisorPr
   area.first_byte_timeout.store(profile.working_timeout);
   return out;
 }
+
+}  // namespace shared

@@ -8,6 +8,8 @@
 #include "ExchangeArea.h"
 #include "Profile.h"
 
+namespace shared {
+
 // How the scan reaches the ports (tests may replace them).
 struct ScanPorts {
   std::function<int32_t(int16_t port)> open;  // default: OpenComPort(port, 9600)
@@ -47,3 +49,5 @@ bool IsIdentifyReply(const ExchangeArea& area, uint8_t address);
 // device leaves no communication error behind from its last silent probe.
 ScanOutcome RunBusScan(ExchangeArea& area, BusWaiter& waiter, const SupervisorProfile& profile,
                        const ScanRequest& request, const ScanView& view, ScanPorts ports = {});
+
+}  // namespace shared

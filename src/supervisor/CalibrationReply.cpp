@@ -3,6 +3,8 @@
 #include "ByteOrder.h"
 #include "SignalReply.h"
 
+namespace shared {
+
 using CT = CalibrationType;
 
 namespace {
@@ -63,3 +65,5 @@ std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, siz
   }
   return rows;
 }
+
+}  // namespace shared

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace shared {
+
 enum class CalibrationType : uint8_t {
   U8,     // "%u"
   U16,    // "%u"
@@ -43,3 +45,5 @@ struct StepPowerRow {
 };
 // Nothing when the reply is too short for the whole table (the list keeps its rows).
 std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, size_t rx_count);
+
+}  // namespace shared

@@ -4,6 +4,8 @@
 
 #include "EditMarks.h"
 
+namespace shared {
+
 EditorValue Preset::Value() const {
   switch (kind) {
     case EditorValue::Kind::Text: return EditorValue::WithText(text ? text : "");
@@ -20,3 +22,5 @@ void SetDefaults(EditMarks& marks, const std::vector<QWidget*>& editors, const s
     if (presets[i].kind != EditorValue::Kind::Keep) marks.Mark(editors[i]);
   for (size_t i = 0; i < n; ++i) ApplyEditorValue(editors[i], presets[i].Value());
 }
+
+}  // namespace shared

@@ -6,8 +6,11 @@
 
 #include "EditorValues.h"
 
-class EditMarks;
 class QWidget;
+
+namespace shared {
+
+class EditMarks;
 
 struct Preset {
   EditorValue::Kind kind = EditorValue::Kind::Keep;  // Keep: the editor has no default
@@ -24,3 +27,5 @@ constexpr Preset PresetCheck(bool checked) { return {EditorValue::Kind::Checked,
 
 // Marks every editor that has a default, in order, then sets each one's default.
 void SetDefaults(EditMarks& marks, const std::vector<QWidget*>& editors, const std::vector<Preset>& presets);
+
+}  // namespace shared

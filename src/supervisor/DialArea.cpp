@@ -7,6 +7,8 @@
 
 #include "QuietUpdates.h"
 
+namespace shared {
+
 namespace {
 // Around the disc the picture shows whatever lies behind it, so it blends into the page
 // whatever the style paints there.
@@ -117,3 +119,5 @@ PhasorPlan DialArea::ShowPhasorDiagram(const PhasorInput& in) {
   }
   return plan;
 }
+
+}  // namespace shared

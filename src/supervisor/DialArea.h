@@ -11,6 +11,8 @@
 class QLabel;
 class QWidget;
 
+namespace shared {
+
 class DialArea {
  public:
   // Builds the area on `parent`: an image of `width` x `height` with a margin for the
@@ -46,3 +48,5 @@ class DialArea {
  private:
   void ShowScaleLabels(bool visible);
 };
+
+}  // namespace shared

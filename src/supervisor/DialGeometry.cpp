@@ -5,6 +5,8 @@
 
 #include "ReadingFormats.h"
 
+namespace shared {
+
 namespace {
 double Radians(double deg) { return deg * (std::numbers::pi / 180.0); }
 int Pixel(double v) { return TruncToInt32(v); }
@@ -93,3 +95,5 @@ PixelPoint PhaseLabelPosition(const DialFrame& f, double angle_deg, int image_le
   return {Pixel(image_left + f.xc + std::sin(a) * (f.xc + 10) - label_width / 2),
           Pixel(image_top + f.yc - std::cos(a) * (f.yc + 10) - label_height / 2)};
 }
+
+}  // namespace shared

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace shared {
+
 struct PixelPoint {
   int x = 0;
   int y = 0;
@@ -74,3 +76,5 @@ std::optional<PixelPoint> PhasorEnd(const DialFrame& f, double magnitude, double
 // image_left, image_top).
 PixelPoint PhaseLabelPosition(const DialFrame& f, double angle_deg, int image_left, int image_top, int label_width,
                               int label_height);
+
+}  // namespace shared

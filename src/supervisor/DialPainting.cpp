@@ -5,6 +5,8 @@
 
 #include "Canvas.h"
 
+namespace shared {
+
 namespace {
 void PaintCross(Canvas& c, const DialFrame& f) {
   c.SetPen(dial_colors::CROSS, 1);
@@ -119,3 +121,5 @@ PhasorPlan DialPicture::ShowPhasorDiagram(QLabel& label, QImage& image, QColor b
   Hand(label, image, shown);
   return shown.plan;
 }
+
+}  // namespace shared

@@ -7,8 +7,11 @@
 
 #include "DialGeometry.h"
 
-class Canvas;
 class QLabel;
+
+namespace shared {
+
+class Canvas;
 
 namespace dial_colors {
 inline const QColor DIAL_FACE{90, 165, 165};
@@ -74,3 +77,5 @@ class DialPicture {
   QSize size_;
   qint64 image_key_ = 0;
 };
+
+}  // namespace shared

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace shared {
+
 namespace {
 
 const char* const MARK_PROPERTY = "edit_mark";
@@ -156,3 +158,5 @@ void EmptyEditors(EditMarks& marks, const std::vector<QWidget*>& editors, bool k
     marks.Unmark(w);
   }
 }
+
+}  // namespace shared

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace shared {
+
 inline const QColor EDITED_MARK_COLOR(127, 0, 127);
 
 // What an editor shows, so that it can be put back after the shown data were cleared.
@@ -73,3 +75,5 @@ void EmptyEditor(QWidget* editor);
 // Empties `editors` and takes their marks off; with `keep_marked`, a marked editor keeps
 // its value and mark (an unsent edit survives a failed exchange).
 void EmptyEditors(EditMarks& marks, const std::vector<QWidget*>& editors, bool keep_marked);
+
+}  // namespace shared

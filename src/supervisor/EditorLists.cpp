@@ -4,6 +4,8 @@
 
 #include "EditMarks.h"
 
+namespace shared {
+
 QStringList EditorListItems(const EditorList& list, const std::vector<QString>& texts) {
   QStringList items;
   for (const char* s : list.lead) items << QString::fromUtf8(s);
@@ -24,3 +26,5 @@ void FillEditorList(QWidget* editor, const EditorList& list, const std::vector<Q
   // Qt chooses the first entry of a list that was empty.
   EmptyEditor(combo);
 }
+
+}  // namespace shared

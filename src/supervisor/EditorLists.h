@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace shared {
+
 struct EditorList {
   std::span<const char* const> lead{};   // fixed entries before the numbers (UTF-8)
   int first = 0;                         // the numbers first, first + step, .. up to last;
@@ -62,3 +64,5 @@ void FillEditorLists(const std::vector<QWidget*>& editors, const Rows& rows, con
     FillEditorList(editors[i++], row.list, texts);
   }
 }
+
+}  // namespace shared

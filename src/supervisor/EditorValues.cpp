@@ -8,6 +8,8 @@
 
 #include "EditMarks.h"
 
+namespace shared {
+
 void ApplyEditorValue(QWidget* editor, const EditorValue& value) {
   if (!editor) return;
   switch (value.kind) {
@@ -44,3 +46,5 @@ void ApplyToUnmarked(const EditMarks& marks, const std::vector<QWidget*>& editor
   for (size_t i = 0; i < n; ++i)
     if (!marks.IsMarked(editors[i])) ApplyEditorValue(editors[i], values[i]);
 }
+
+}  // namespace shared

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
-class EditMarks;
 class QWidget;
+
+namespace shared {
+
+class EditMarks;
 
 struct EditorValue {
   enum class Kind { Keep, Text, Item, Checked };
@@ -26,3 +29,5 @@ struct EditorValue {
 void ApplyEditorValue(QWidget* editor, const EditorValue& value);
 // values[i] goes to editors[i] unless that editor is marked.
 void ApplyToUnmarked(const EditMarks& marks, const std::vector<QWidget*>& editors, const std::vector<EditorValue>& values);
+
+}  // namespace shared

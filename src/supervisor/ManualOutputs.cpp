@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "WriteEngine.h"
 
+namespace shared {
+
 namespace {
 constexpr uint8_t CONTROL_COMMAND = 30;
 constexpr uint8_t OUTPUTS_INDEX = 3;
@@ -33,3 +35,5 @@ uint8_t SendManualOutputs(WriteEngine& engine, uint16_t mask, const ManualOutput
   if (hooks.clear_shown_data) hooks.clear_shown_data();
   return status;
 }
+
+}  // namespace shared

@@ -9,6 +9,9 @@
 #include <vector>
 
 class QAbstractButton;
+
+namespace shared {
+
 class WriteEngine;
 
 // Interface texts of the manual-outputs send (the same entries in both programs).
@@ -32,3 +35,5 @@ struct ManualOutputsHooks {
 // Sends `mask` in the write engine's frame, shows at most one box and clears the shown
 // data. Returns the device's status (WRITE_NO_ANSWER without an accepted echo).
 uint8_t SendManualOutputs(WriteEngine& engine, uint16_t mask, const ManualOutputsHooks& hooks);
+
+}  // namespace shared

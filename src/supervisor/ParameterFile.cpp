@@ -9,6 +9,8 @@
 #include "Dialogs.h"
 #include "WholeFile.h"
 
+namespace shared {
+
 // ---- writing ----
 
 void WriteKeyText(QByteArray& file, const char* key, const QString& text) {
@@ -216,3 +218,5 @@ LoadOutcome LoadParameterFile(const ParameterFileSetup& s) {
   }
   return LoadOutcome::Loaded;
 }
+
+}  // namespace shared

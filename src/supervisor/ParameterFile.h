@@ -12,8 +12,11 @@
 #include "EditMarks.h"
 #include "EditorValues.h"
 
-class Dialogs;
 class QWidget;
+
+namespace shared {
+
+class Dialogs;
 
 // How a line's value is written, or read back into its editor.
 enum class FileForm : unsigned char {
@@ -108,3 +111,5 @@ enum class LoadOutcome { Cancelled, Failed, Loaded };
 LoadOutcome LoadParameterFile(const ParameterFileSetup& setup);
 // Marks and sets the editors of a plan (disabled editors are passed over).
 void ApplyLoadPlan(const LoadPlan& plan, const std::vector<QWidget*>& editors, EditMarks& marks);
+
+}  // namespace shared

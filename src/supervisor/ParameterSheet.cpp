@@ -9,6 +9,8 @@
 #include "Dialogs.h"
 #include "EditMarks.h"
 
+namespace shared {
+
 QFont SheetFont(int points, bool bold) {
   QFont font;
   // Each family is looked for as named before any alias is tried.
@@ -171,3 +173,5 @@ bool PrintParameterSheet(Dialogs& dialogs, QPrinter& printer, const SheetContent
   }
   return true;
 }
+
+}  // namespace shared

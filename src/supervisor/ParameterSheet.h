@@ -10,12 +10,15 @@
 #include <functional>
 #include <vector>
 
-class Canvas;
-class Dialogs;
 class QFont;
 class QAbstractButton;
 class QPrinter;
 class QWidget;
+
+namespace shared {
+
+class Canvas;
+class Dialogs;
 
 constexpr int SHEET_RESOLUTION = 600;
 
@@ -119,3 +122,5 @@ bool DrawParameterSheet(Canvas& canvas, const SheetContent& content, const QStri
 // boxes, the sheet. A job that cannot begin or be finished is reported in a box. True
 // when the sheet was printed.
 bool PrintParameterSheet(Dialogs& dialogs, QPrinter& printer, const SheetContent& content);
+
+}  // namespace shared

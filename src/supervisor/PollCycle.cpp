@@ -1,5 +1,7 @@
 #include "PollCycle.h"
 
+namespace shared {
+
 void PollTick(ExchangeArea& area, uint8_t& poll_state, const PollInputs& in, const PollActions& act) {
   if (!in.port_open) {
     if (act.port_closed) act.port_closed();
@@ -53,3 +55,5 @@ ReplyUse DispatchReply(ExchangeArea& area, bool listing_page, const std::functio
   area.reply_ok.store(0);
   return use;
 }
+
+}  // namespace shared

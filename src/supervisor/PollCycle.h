@@ -7,6 +7,8 @@
 
 #include "ExchangeArea.h"
 
+namespace shared {
+
 // What one tick needs from the window; every action is optional.
 struct PollActions {
   std::function<void()> port_closed;          // the port is not open: nothing is polled
@@ -44,3 +46,5 @@ enum class ReplyUse {
 // address, and marks it consumed. Call it only while the bus is idle.
 ReplyUse DispatchReply(ExchangeArea& area, bool listing_page, const std::function<void()>& list,
                        const std::vector<ReplyDecoder>& decoders);
+
+}  // namespace shared

@@ -5,6 +5,8 @@
 
 #include "Frames.h"
 
+namespace shared {
+
 struct SupervisorProfile {
   const LinkProfile* link;
   uint16_t working_timeout;  // first-byte time-out outside the scan (ms)
@@ -18,3 +20,5 @@ struct SupervisorProfile {
 // The identify request and the answer the scan accepts: 5, 3, <probed address>.
 constexpr uint8_t IDENTIFY_COMMAND = 5;
 constexpr uint8_t IDENTIFY_REQUEST[2] = {IDENTIFY_COMMAND, 2};
+
+}  // namespace shared

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace shared {
+
 std::string FormatFixed(double value, int decimals) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -43,3 +45,5 @@ int32_t TruncToInt32(double value) {
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);
 }
+
+}  // namespace shared

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace shared {
+
 // printf-style "%.Nf" in the C locale, with printf's rounding of the exact binary value.
 std::string FormatFixed(double value, int decimals);
 // "%d" / "%u" of a whole number.
@@ -22,3 +24,5 @@ std::string FormatThd(unsigned value, unsigned not_supplied);
 // clamped, the rest truncated toward zero.
 int64_t TruncToInt64(double value);
 int32_t TruncToInt32(double value);
+
+}  // namespace shared

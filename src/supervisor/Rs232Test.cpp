@@ -5,6 +5,8 @@
 
 #include "Frames.h"
 
+namespace shared {
+
 std::vector<uint8_t> ParseRs232Payload(const QString& text) {
   std::vector<uint8_t> bytes;
   const int n = std::min<int>(text.size(), RS232_TEXT_LIMIT);
@@ -39,3 +41,5 @@ QString Rs232Listing(const uint8_t* rx, size_t rx_count) {
 QString Rs232ByteCount(size_t rx_count) {
   return QString::asprintf("Numbytes: %u", static_cast<unsigned>(rx_count >= 5 ? rx_count - 5 : 0));
 }
+
+}  // namespace shared

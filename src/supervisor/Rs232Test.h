@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace shared {
+
 // Only this much of the typed text is read: at most 500 bytes come out of it,
 // well inside the longest payload a frame can carry.
 constexpr int RS232_TEXT_LIMIT = 999;
@@ -18,3 +20,5 @@ std::vector<uint8_t> ParseRs232Payload(const QString& text);
 QString Rs232Listing(const uint8_t* rx, size_t rx_count);
 // "Numbytes: %u" with the payload length of the reply.
 QString Rs232ByteCount(size_t rx_count);
+
+}  // namespace shared

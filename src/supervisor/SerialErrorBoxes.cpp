@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+namespace shared {
+
 // The wake-up runs on the exchange thread and may outlive us, so the queued call
 // holds only this relay; it is read and cleared on the GUI thread alone.
 struct SerialErrorBoxes::Relay {
@@ -49,3 +51,5 @@ bool SerialErrorBoxes::ServePending() {
   if (waiter_.InErrorBox()) return false;
   return waiter_.ServeErrorBox();
 }
+
+}  // namespace shared

@@ -8,6 +8,8 @@
 #include "Dialogs.h"
 #include "ExchangeArea.h"
 
+namespace shared {
+
 class SerialErrorBoxes {
  public:
   // Installs itself as the waiter's presenter and as the mailbox's wake-up.
@@ -31,3 +33,5 @@ class SerialErrorBoxes {
   std::shared_ptr<Relay> relay_;
   unsigned shown_ = 0;
 };
+
+}  // namespace shared

@@ -11,6 +11,8 @@
 #include "IniFile.h"
 #include "SupervisorWindow.h"
 
+namespace shared {
+
 namespace {
 
 QString exception_caption;
@@ -92,3 +94,5 @@ int RunProgram(int argc, char** argv, const ProgramStart& start) {
   if (!form) return EXIT_FAILURE;
   return app.exec();
 }
+
+}  // namespace shared

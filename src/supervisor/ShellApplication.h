@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace shared {
+
 class Dialogs;
 class SupervisorWindow;
 
@@ -26,3 +28,5 @@ std::unique_ptr<SupervisorWindow> StartWindow(Dialogs& dialogs, const QStringLis
 // The program: 0 after a normal end; a failure status, with the reason on stderr, when the
 // start fails (no display, an exception while the window is made).
 int RunProgram(int argc, char** argv, const ProgramStart& start);
+
+}  // namespace shared

@@ -14,6 +14,8 @@
 #include "SignalCharts.h"
 #include "SupervisorWindow.h"
 
+namespace shared {
+
 void SupervisorWindow::BuildGraphPage(const char* chart_name, std::initializer_list<GraphButton> more_buttons,
                                       const std::function<void(QVBoxLayout*)>& more_charts) {
   auto* page = new QHBoxLayout(PAG_scope);
@@ -93,3 +95,5 @@ void SupervisorWindow::ShowOnePhasePlan(const WaveformPlan& p) {
     LAB_Ioffset->setText(p.current_offset_text);
   }
 }
+
+}  // namespace shared

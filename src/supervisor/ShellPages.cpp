@@ -32,6 +32,8 @@
 #include "SignalCharts.h"
 #include "SupervisorWindow.h"
 
+namespace shared {
+
 void SupervisorWindow::BuildFrame(const std::vector<std::pair<QWidget**, const char*>>& before_files) {
   MAKE(PAG_status, QWidget);
   MAKE(PAG_parameters, QWidget);
@@ -525,3 +527,5 @@ void SupervisorWindow::BOT_armVgiuClick() { selected_harmonic_v = OrderStepDown(
 void SupervisorWindow::BOT_armVsuClick() { selected_harmonic_v = OrderStepUp(selected_harmonic_v); }
 void SupervisorWindow::BOT_armIgiuClick() { selected_harmonic_i = OrderStepDown(selected_harmonic_i); }
 void SupervisorWindow::BOT_armIsuClick() { selected_harmonic_i = OrderStepUp(selected_harmonic_i); }
+
+}  // namespace shared

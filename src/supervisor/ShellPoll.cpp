@@ -12,6 +12,8 @@
 #include "Rs232Test.h"
 #include "SupervisorWindow.h"
 
+namespace shared {
+
 void SupervisorWindow::Timer1Timer() {
   // While an error box is up (or a scan lets paint events in), ticks return at once.
   if (bus_waiter.InErrorBox() || scanning) return;
@@ -90,3 +92,5 @@ void SupervisorWindow::BOT_sendClick() {
   ShowReply();
   TXT_rx->repaint();
 }
+
+}  // namespace shared

@@ -10,6 +10,8 @@
 #include "TickBlocker.h"
 #include "WaitCursor.h"
 
+namespace shared {
+
 namespace {
 
 // The port list names why a port could not be opened, so that a technician sees the
@@ -105,3 +107,5 @@ void SupervisorWindow::COM_comportSelect(int index) {
   chosen_port = static_cast<int16_t>(index + 1);
   com_port = static_cast<uint8_t>((index + 1) & 0xFF);
 }
+
+}  // namespace shared

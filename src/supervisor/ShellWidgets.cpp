@@ -12,6 +12,8 @@
 
 #include "QuietUpdates.h"
 
+namespace shared {
+
 void SetupValue(QLabel* label, int width) {
   label->setMinimumWidth(width);
   label->setAlignment(Qt::AlignCenter);
@@ -91,3 +93,5 @@ QValueAxis* MakeAxis(double min, double max, int ticks) {
   a->setLabelFormat(QStringLiteral("%g"));
   return a;
 }
+
+}  // namespace shared

@@ -11,6 +11,8 @@ class QLabel;
 class QLineSeries;
 class QValueAxis;
 
+namespace shared {
+
 // Creates a control into the member of the same name and gives it that name as object name,
 // so tests and accessibility tools find it by the name the code uses.
 #define MAKE(member, Type, ...)              \
@@ -31,3 +33,5 @@ QPixmap AlarmPixmap();
 QChartView* MakeChartView(QChart* chart);
 QLineSeries* MakeLineSeries(const char* name, QColor color);
 QValueAxis* MakeAxis(double min, double max, int ticks);
+
+}  // namespace shared

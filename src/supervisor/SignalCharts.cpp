@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shared {
+
 void SetTrace(QLineSeries* series, const std::vector<double>& values) {
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(values.size()));
@@ -128,3 +130,5 @@ void FitAxisToBars(QValueAxis* axis, const std::vector<double>& values) {
   // A little headroom, so the tallest bar does not run into the chart's frame.
   FitAxisToRange(axis, 0, high * 1.05, true);
 }
+
+}  // namespace shared

@@ -10,6 +10,8 @@ class QChart;
 class QLineSeries;
 class QValueAxis;
 
+namespace shared {
+
 // Replaces the series' points by `values` at x = 0, 1, 2, ... in one change.
 void SetTrace(QLineSeries* series, const std::vector<double>& values);
 
@@ -47,3 +49,5 @@ constexpr int LAST_SHOWN_ORDER = 63;
 void SetBars(QBarSet* set, const std::vector<double>& values);
 // Fits a value axis from 0 to a little above the tallest bar on show.
 void FitAxisToBars(QValueAxis* axis, const std::vector<double>& values);
+
+}  // namespace shared

@@ -5,6 +5,8 @@
 #include "ByteOrder.h"
 #include "Frames.h"
 
+namespace shared {
+
 const SignalSelection GRAPH_BUTTON_SELECTIONS[GRAPH_BUTTON_COUNT] = {
     {0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 1},
 };
@@ -282,3 +284,5 @@ std::optional<SingleTracePlan> PlanCurrentWave(const uint8_t* rx, size_t rx_coun
   ReadTraceSamples(rx, end, CURRENT_TRACE_SAMPLES_POS, rx[TRACE_COUNT_POS], k, plan.values);
   return plan;
 }
+
+}  // namespace shared

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace shared {
+
 // A quantity is drawn only while its scale factor stays below this.
 constexpr double SIGNAL_FACTOR_LIMIT = 150.0;
 // Harmonic values drawn per quantity, whatever the reply's count says.
@@ -184,3 +186,5 @@ struct SingleTracePlan {
 // received bytes.
 std::optional<SingleTracePlan> PlanVoltageWave(const uint8_t* rx, size_t rx_count);
 std::optional<SingleTracePlan> PlanCurrentWave(const uint8_t* rx, size_t rx_count);
+
+}  // namespace shared

@@ -2,6 +2,8 @@
 
 #include "ByteOrder.h"
 
+namespace shared {
+
 int FirstAlarmText(const uint8_t* rx, size_t rx_count, const AlarmBit* table, size_t table_size) {
   for (size_t i = 0; i < table_size; ++i) {
     const AlarmBit& a = table[i];
@@ -16,3 +18,5 @@ void UpdatePhasorAngles(const uint8_t* rx, size_t first_byte, float angles[6]) {
     if (raw != ANGLE_NOT_SUPPLIED) angles[k] = static_cast<float>(raw);
   }
 }
+
+}  // namespace shared

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace shared {
+
 // Fields of a status reply at frame position `at`, big-endian.
 inline int16_t FieldI16(const uint8_t* rx, size_t at) { return static_cast<int16_t>((rx[at] << 8) | rx[at + 1]); }
 inline uint16_t FieldU16(const uint8_t* rx, size_t at) { return static_cast<uint16_t>((rx[at] << 8) | rx[at + 1]); }
@@ -49,3 +51,5 @@ struct PhaseTexts {
   std::string phase[3];
   std::string total;
 };
+
+}  // namespace shared

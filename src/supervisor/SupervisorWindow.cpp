@@ -22,6 +22,8 @@
 #include "Port.h"
 #include "SerialErrorBoxes.h"
 
+namespace shared {
+
 ConfigKey ConfigKey::Integer(const std::string& name, int def, std::function<void(int)> set, std::function<int()> get) {
   ConfigKey k;
   k.read_name = name;
@@ -286,3 +288,5 @@ ParameterFileSetup SupervisorWindow::FileSetup(EditMarks& marks, const char* ext
                             UiText(86),
                             UiText(87)};
 }
+
+}  // namespace shared

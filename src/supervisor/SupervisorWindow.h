@@ -45,6 +45,9 @@ class QTimer;
 class QValueAxis;
 class QVBoxLayout;
 class QWidget;
+
+namespace shared {
+
 class SerialErrorBoxes;
 class EditMarks;
 class WriteEngine;
@@ -470,3 +473,5 @@ class SupervisorWindow : public QMainWindow {
 
 // The window sized to its content, centred on the primary screen.
 void SizeAndCentre(QWidget& window);
+
+}  // namespace shared

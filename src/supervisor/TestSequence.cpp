@@ -7,6 +7,8 @@
 #include "Dialogs.h"
 #include "ExchangeArea.h"
 
+namespace shared {
+
 namespace {
 constexpr uint8_t TEST_COMMAND = 40;
 constexpr uint8_t SEQUENCE_INDEX = 1;
@@ -160,3 +162,5 @@ void TestSequenceDriver::Tick(uint8_t device_status_bits) {
     dialogs_.MessageBox(Text(TEXT_SEQUENCE_STOP), Text(*message), BOX_OK | BOX_ICON_EXCLAMATION);
   if (was_active && !Stopping()) poll_timer_->start();
 }
+
+}  // namespace shared

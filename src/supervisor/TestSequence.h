@@ -13,10 +13,13 @@
 
 #include "WriteRequests.h"
 
-class BusWaiter;
-class Dialogs;
 class QAbstractButton;
 class QTimer;
+
+namespace shared {
+
+class BusWaiter;
+class Dialogs;
 struct ExchangeArea;
 
 // Status bit of a device that runs a test sequence.
@@ -116,3 +119,5 @@ class TestSequenceDriver {
   std::function<QString(int)> ui_text_;
   std::vector<MirroredButton> mirrored_;
 };
+
+}  // namespace shared

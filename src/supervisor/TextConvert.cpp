@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace shared {
+
 std::optional<int> ParseIntText(const QString& text) {
   bool ok = false;
   const int v = text.trimmed().toInt(&ok, 10);
@@ -44,3 +46,5 @@ std::optional<int64_t> ScaleToHundredths(double value) {
     return std::nullopt;
   return static_cast<int64_t>(scaled);
 }
+
+}  // namespace shared

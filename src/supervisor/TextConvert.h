@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace shared {
+
 // The whole text as a decimal integer with an optional sign (blanks around it allowed);
 // nothing when it is not one or does not fit an int.
 std::optional<int> ParseIntText(const QString& text);
@@ -17,3 +19,5 @@ double TextToFloatDef(const QString& text, double def);
 // A decimal value as hundredths, rounded to the nearest ("0.57" is 57, not 56); nothing
 // when it does not fit a 32-bit signed integer.
 std::optional<int64_t> ScaleToHundredths(double value);
+
+}  // namespace shared

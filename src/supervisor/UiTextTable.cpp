@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace shared {
+
 namespace {
 
 struct TextPair {
@@ -201,3 +203,5 @@ std::vector<QString> InterfaceTextTable(uint8_t language, size_t count, const Te
   }
   return texts;
 }
+
+}  // namespace shared

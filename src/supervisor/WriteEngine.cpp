@@ -12,6 +12,8 @@
 #include "ExchangeArea.h"
 #include "TextConvert.h"
 
+namespace shared {
+
 namespace {
 
 std::optional<int64_t> FieldValue(FieldSource source, const QWidget* editor) {
@@ -174,3 +176,5 @@ void WriteEngine::ClearDeviceDataKeeping(EditMarks& marks, const std::vector<QWi
     marks.Mark(keep[i]);
   }
 }
+
+}  // namespace shared

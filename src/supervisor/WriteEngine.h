@@ -10,11 +10,14 @@
 #include "WaitCursor.h"
 #include "WriteRequests.h"
 
+class QTimer;
+class QWidget;
+
+namespace shared {
+
 class BusWaiter;
 class Dialogs;
 class EditMarks;
-class QTimer;
-class QWidget;
 struct ExchangeArea;
 
 struct WriteProfile {
@@ -145,3 +148,5 @@ class WriteEngine {
   Hooks hooks_;
   QTimer* poll_timer_ = nullptr;
 };
+
+}  // namespace shared

@@ -2,6 +2,8 @@
 
 #include "ByteOrder.h"
 
+namespace shared {
+
 Payload ByteRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t value) {
   return {command, operation, index, value};
 }
@@ -72,3 +74,5 @@ std::optional<int> SendVerdict::MessageEntry() const {
   }
   return std::nullopt;
 }
+
+}  // namespace shared

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace shared {
+
 using Payload = std::vector<uint8_t>;
 
 constexpr uint8_t WRITE_OPERATION = 0;
@@ -54,3 +56,5 @@ class SendVerdict {
   }
   Severity severity_ = Severity::None;
 };
+
+}  // namespace shared

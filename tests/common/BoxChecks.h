@@ -23,10 +23,10 @@ inline void PrintTo(const Box& b, std::ostream* os) {
 }
 
 // The message boxes shown so far, in order; with `keep`, only those it keeps.
-inline std::vector<Box> BoxesShown(const ScriptedDialogs& dialogs,
+inline std::vector<Box> BoxesShown(const shared::ScriptedDialogs& dialogs,
                                    const std::function<bool(const Box&)>& keep = nullptr) {
   std::vector<Box> out;
-  for (const ScriptedDialogs::Call& m : dialogs.Messages()) {
+  for (const shared::ScriptedDialogs::Call& m : dialogs.Messages()) {
     Box b{m.caption, m.text, m.flags};
     if (!keep || keep(b)) out.push_back(std::move(b));
   }
@@ -34,7 +34,7 @@ inline std::vector<Box> BoxesShown(const ScriptedDialogs& dialogs,
 }
 
 // Their texts alone, in order.
-inline std::vector<QString> BoxTexts(const ScriptedDialogs& dialogs) {
+inline std::vector<QString> BoxTexts(const shared::ScriptedDialogs& dialogs) {
   std::vector<QString> out;
   for (const Box& b : BoxesShown(dialogs)) out.push_back(b.text);
   return out;

@@ -44,12 +44,12 @@ class FrameFields {
   }
   Self& I8(size_t pos, int8_t v) { return U8(pos, static_cast<uint8_t>(v)); }
   Self& U16(size_t pos, uint16_t v) {
-    PutU16BE(Place(pos, 2), v);
+    shared::PutU16BE(Place(pos, 2), v);
     return Me();
   }
   Self& I16(size_t pos, int16_t v) { return U16(pos, static_cast<uint16_t>(v)); }
   Self& U32(size_t pos, uint32_t v) {
-    PutU32BE(Place(pos, 4), v);
+    shared::PutU32BE(Place(pos, 4), v);
     return Me();
   }
   Self& I32(size_t pos, int32_t v) { return U32(pos, static_cast<uint32_t>(v)); }
@@ -70,7 +70,7 @@ class FrameFields {
   }
 
   const std::vector<uint8_t>& Payload() const { return payload_; }
-  std::vector<uint8_t> Frame() const { return BuildReplyFrame(marker_, payload_); }
+  std::vector<uint8_t> Frame() const { return shared::BuildReplyFrame(marker_, payload_); }
 
  private:
   Self& Me() { return static_cast<Self&>(*this); }

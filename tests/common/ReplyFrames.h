@@ -11,15 +11,15 @@
 #include "SimInstrument.h"
 
 // Puts `frame` into the receive buffer of `area`.
-inline void PutFrame(ExchangeArea& area, const std::vector<uint8_t>& frame) {
-  ASSERT_LE(frame.size(), FRAME_BUFFER_SIZE);
+inline void PutFrame(shared::ExchangeArea& area, const std::vector<uint8_t>& frame) {
+  ASSERT_LE(frame.size(), shared::FRAME_BUFFER_SIZE);
   std::copy(frame.begin(), frame.end(), area.rx_buffer);
   area.rx_count = static_cast<uint16_t>(frame.size());
 }
 
 // Frames `payload` with `marker` into the receive buffer of `area`.
-inline void PutReplyFrame(ExchangeArea& area, uint8_t marker, const std::vector<uint8_t>& payload) {
-  PutFrame(area, BuildReplyFrame(marker, payload));
+inline void PutReplyFrame(shared::ExchangeArea& area, uint8_t marker, const std::vector<uint8_t>& payload) {
+  PutFrame(area, shared::BuildReplyFrame(marker, payload));
 }
 
 // The payload of the last request with command `command` the instrument received; empty if none.

@@ -37,7 +37,7 @@ template <class Form>
 struct FormFiles {
   QTemporaryDir dir;
   QString settings_path = dir.filePath(QStringLiteral("settings.ini"));
-  ScriptedDialogs dialogs;
+  shared::ScriptedDialogs dialogs;
 
   // `configuration` is the body of the "Configuration" section ("key=value" lines).
   // COM names that `ports` leaves out point at a missing device too.
@@ -77,7 +77,7 @@ class SimForm : public ::testing::Test {
   std::shared_ptr<Model> model = std::make_shared<Model>();
   std::unique_ptr<SimInstrument> sim;
   FormFiles<Form> files;
-  ScriptedDialogs& dialogs = files.dialogs;
+  shared::ScriptedDialogs& dialogs = files.dialogs;
   std::unique_ptr<Form> form;
 
   void SetUp() override {
@@ -91,7 +91,7 @@ class SimForm : public ::testing::Test {
   void TearDown() override {
     CloseForm();
     if (sim) sim->Stop();
-    CloseComPort();
+    shared::CloseComPort();
   }
 
   static bool PumpUntil(const std::function<bool()>& done, int ms = WAIT_LIMIT_MS) { return ::PumpUntil(done, ms); }

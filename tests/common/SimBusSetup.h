@@ -72,9 +72,9 @@ class SimLink {
       return false;
     }
     // Asked at each open: a restarted instrument has a new terminal.
-    SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string(MISSING_DEVICE); });
-    const int32_t opened = OpenComPort(1, baud);
-    if (opened != PORT_OK) {
+    shared::SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string(MISSING_DEVICE); });
+    const int32_t opened = shared::OpenComPort(1, baud);
+    if (opened != shared::PORT_OK) {
       std::fprintf(stderr, "COM1 (%s) did not open: %d\n", sim.PortPath().c_str(), static_cast<int>(opened));
       return false;
     }
@@ -82,15 +82,15 @@ class SimLink {
     area.device_address = 1;
     return true;
   }
-  void StartThread(const LinkProfile& link) { thread = std::make_unique<TFPthread>(area, link); }
+  void StartThread(const shared::LinkProfile& link) { thread = std::make_unique<shared::TFPthread>(area, link); }
   // Joins the thread, closes the port and gives the COM names back. Safe to call twice.
   void Close() {
     thread.reset();
-    CloseComPort();
-    SetComPathResolver(nullptr);
+    shared::CloseComPort();
+    shared::SetComPathResolver(nullptr);
   }
 
   SimInstrument sim;
-  ExchangeArea area;
-  std::unique_ptr<TFPthread> thread;
+  shared::ExchangeArea area;
+  std::unique_ptr<shared::TFPthread> thread;
 };

@@ -4,6 +4,8 @@
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
 
+using namespace shared;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size)) return 0;
   const ExactBuffer rx(data, size);

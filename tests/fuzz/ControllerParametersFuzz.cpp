@@ -1,6 +1,6 @@
 // The controller's parameters and alarms reply.
-#include "ControllerParameters.h"
 #include "FuzzInput.h"
+#include "pfc/ControllerParameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size)) return 0;

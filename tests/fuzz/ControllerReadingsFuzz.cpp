@@ -2,7 +2,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "LiveReadings.h"
+#include "pfc/LiveReadings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size) || size == 0) return 0;

@@ -23,7 +23,7 @@ class ExactBuffer {
 };
 
 // A reply never holds more than the receive buffer.
-inline bool FitsReceiveBuffer(size_t size) { return size <= FRAME_BUFFER_SIZE; }
+inline bool FitsReceiveBuffer(size_t size) { return size <= shared::FRAME_BUFFER_SIZE; }
 
 // A property that does not hold: stop here, so the fuzzer keeps the input.
 #define FUZZ_CHECK(condition) \

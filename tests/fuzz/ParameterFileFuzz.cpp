@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <vector>
 
-#include "ControllerFile.h"
-#include "DesiredPowerFactor.h"
 #include "FuzzInput.h"
 #include "ParameterFile.h"
-#include "ParameterTable.h"
+#include "meter/ParameterTable.h"
+#include "pfc/ControllerFile.h"
+#include "pfc/DesiredPowerFactor.h"
+
+using namespace shared;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The meter's parameters and alarms reply.
 #include "FuzzInput.h"
-#include "Parameters.h"
+#include "meter/Parameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size)) return 0;

@@ -4,6 +4,8 @@
 #include "FuzzInput.h"
 #include "Rs232Test.h"
 
+using namespace shared;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString typed = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const std::vector<uint8_t> payload = ParseRs232Payload(typed);

@@ -4,6 +4,8 @@
 #include "FuzzInput.h"
 #include "IniFile.h"
 
+using namespace shared;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > IniFile::MAX_FILE_SIZE) return 0;
   IniFile ini;

@@ -5,6 +5,8 @@
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
 
+using namespace shared;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || !FitsReceiveBuffer(size - 1)) return 0;
   const uint8_t choice = data[0];

@@ -2,6 +2,8 @@
 #include "FuzzInput.h"
 #include "SignalReply.h"
 
+using namespace shared;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size)) return 0;
   const ExactBuffer rx(data, size);

@@ -1,9 +1,9 @@
 #pragma once
 // The meter's window fixtures (see ShellFixture.h): FormFixture without a bus,
 // SimFormFixture against a simulated meter on COM1.
-#include "Main.h"
 #include "ShellFixture.h"
 #include "SimMeter.h"
+#include "meter/Main.h"
 
 template <>
 constexpr uint8_t SimMarker<SimMeterModel>() { return 2; }

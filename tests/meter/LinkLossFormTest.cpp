@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "FormFixture.h"
+#include "meter/FormFixture.h"
+
+using namespace shared;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FrameBuilder.h"
-#include "LiveReadings.h"
+#include "meter/LiveReadings.h"
 
 struct LiveFrame : FrameFields<LiveFrame> {
   explicit LiveFrame(size_t rx_count = LIVE_FULL_COUNT) : FrameFields(2, PayloadFor(rx_count)) {

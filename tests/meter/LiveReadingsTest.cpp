@@ -4,8 +4,8 @@
 #include <functional>
 #include <limits>
 
-#include "LiveFrame.h"
-#include "LiveReadings.h"
+#include "meter/LiveFrame.h"
+#include "meter/LiveReadings.h"
 
 namespace {
 

@@ -8,8 +8,11 @@
 
 #include "ChildProcess.h"
 #include "EditMarks.h"
-#include "FormFixture.h"
-#include "ParameterTable.h"
+#include "meter/FormFixture.h"
+#include "meter/ParameterTable.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

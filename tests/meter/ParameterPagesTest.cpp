@@ -11,11 +11,14 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include "FormFixture.h"
-#include "ParameterReply.h"
-#include "Parameters.h"
 #include "ReplyFrames.h"
 #include "SimMeterParams.h"
+#include "meter/FormFixture.h"
+#include "meter/ParameterReply.h"
+#include "meter/Parameters.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

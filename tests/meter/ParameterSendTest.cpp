@@ -9,7 +9,10 @@
 
 #include "BoxChecks.h"
 #include "EditorValues.h"
-#include "FormFixture.h"
+#include "meter/FormFixture.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

@@ -8,12 +8,14 @@
 #include <map>
 #include <ostream>
 
-#include "DateFormat.h"
 #include "EditorValues.h"
-#include "FormFixture.h"
 #include "ParameterSheet.h"
 #include "PdfFile.h"
 #include "RecordingCanvas.h"
+#include "meter/DateFormat.h"
+#include "meter/FormFixture.h"
+
+using namespace shared;
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Frames.h"
-#include "ParameterReply.h"
-#include "Parameters.h"
 #include "SimMeterParams.h"
+#include "meter/ParameterReply.h"
+#include "meter/Parameters.h"
+
+using namespace shared;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cost of the poll cycle against the simulated meter (see PollCost.h; not part of the suite).
 #include "PollCost.h"
 
-#include "FormFixture.h"
+#include "meter/FormFixture.h"
 
 using PollCost = poll_cost::Fixture<SimFormFixture>;
 

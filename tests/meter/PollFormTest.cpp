@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "FormFixture.h"
+#include "meter/FormFixture.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <utility>
 
-#include "DateFormat.h"
-#include "FormFixture.h"
-#include "LiveFrame.h"
-#include "Savedir.h"
+#include "meter/DateFormat.h"
+#include "meter/FormFixture.h"
+#include "meter/LiveFrame.h"
+#include "meter/Savedir.h"
+
+using namespace ampolux;
 
 namespace {
 

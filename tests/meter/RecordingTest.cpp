@@ -11,8 +11,10 @@
 #include <string>
 
 #include "ChildProcess.h"
-#include "Main.h"
-#include "Recording.h"
+#include "meter/Main.h"
+#include "meter/Recording.h"
+
+using namespace ampolux;
 
 namespace {
 

@@ -7,11 +7,14 @@
 #include <QTimer>
 
 #include "BoxChecks.h"
-#include "FormFixture.h"
 #include "Frames.h"
-#include "ParameterReply.h"
-#include "Relays.h"
 #include "ReplyFrames.h"
+#include "meter/FormFixture.h"
+#include "meter/ParameterReply.h"
+#include "meter/Relays.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

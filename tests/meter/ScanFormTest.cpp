@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "BoxChecks.h"
-#include "FormFixture.h"
+#include "meter/FormFixture.h"
+
+using namespace shared;
 
 namespace {
 

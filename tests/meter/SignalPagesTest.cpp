@@ -10,11 +10,13 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
-#include "FormFixture.h"
-#include "RecordSample.h"
 #include "Frames.h"
 #include "ReplyFrames.h"
 #include "SimMeterSignals.h"
+#include "meter/FormFixture.h"
+#include "meter/RecordSample.h"
+
+using namespace ampolux;
 
 namespace {
 

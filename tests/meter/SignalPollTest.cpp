@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "FormFixture.h"
 #include "ReplyFrames.h"
+#include "meter/FormFixture.h"
+
+using namespace ampolux;
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "Frames.h"
-#include "LiveFrame.h"
-#include "LiveReadings.h"
 #include "SimMeter.h"
+#include "meter/LiveFrame.h"
+#include "meter/LiveReadings.h"
+
+using namespace shared;
 
 namespace {
 

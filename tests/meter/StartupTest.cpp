@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "BoxChecks.h"
-#include "FormFixture.h"
 #include "IniFile.h"
 #include "ShellApplication.h"
+#include "meter/FormFixture.h"
+
+using namespace shared;
+using namespace ampolux;
 
 namespace {
 

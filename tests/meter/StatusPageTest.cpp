@@ -9,11 +9,13 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
-#include "FormFixture.h"
 #include "Gauge.h"
-#include "LiveFrame.h"
-#include "RecordSample.h"
 #include "ReplyFrames.h"
+#include "meter/FormFixture.h"
+#include "meter/LiveFrame.h"
+#include "meter/RecordSample.h"
+
+using namespace shared;
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <QTimer>
 
 #include "BoxChecks.h"
-#include "FormFixture.h"
+#include "meter/FormFixture.h"
+
+using namespace shared;
 
 namespace {
 

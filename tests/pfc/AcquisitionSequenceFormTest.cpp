@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include "BoxChecks.h"
-#include "FormFixture.h"
+#include "pfc/FormFixture.h"
+
+using namespace shared;
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "ControllerEditors.h"
 #include "EditMarks.h"
-#include "FormFixture.h"
 #include "FrameBuilder.h"
-#include "ParameterView.h"
 #include "SimControllerParams.h"
+#include "pfc/ControllerEditors.h"
+#include "pfc/FormFixture.h"
+#include "pfc/ParameterView.h"
 
 namespace capriven {
 
@@ -30,7 +30,7 @@ struct ControllerPages {
   QCheckBox* Check(size_t e) const { return qobject_cast<QCheckBox*>(editors[e]); }
   QComboBox* Step(size_t k) const { return Combo(CE_P05_1 + k - 1); }
   QComboBox* StepType(size_t k) const { return Combo(CE_P05T_1 + k - 1); }
-  QString Text(size_t e) const { return EditorText(editors[e]); }
+  QString Text(size_t e) const { return shared::EditorText(editors[e]); }
 
   static std::unique_ptr<TFRM_powfactcont> MakeForm(FormFixture& files) {
     files.WriteSettings();
@@ -40,7 +40,7 @@ struct ControllerPages {
   FormFixture files;
   std::unique_ptr<TFRM_powfactcont> form = MakeForm(files);
   // As the window: a box is marked by every change of its state, the program's own included.
-  EditMarks& marks = form->edit_marks;
+  shared::EditMarks& marks = form->edit_marks;
   std::vector<QWidget*> editors = form->SettingEditors();
   ParameterPageWidgets widgets = form->ParameterWidgets();
 };

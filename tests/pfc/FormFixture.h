@@ -1,9 +1,9 @@
 #pragma once
 // The controller's window fixtures (see ShellFixture.h): FormFixture without a bus,
 // SimFormFixture against a simulated controller on COM1.
-#include "Main.h"
 #include "ShellFixture.h"
 #include "SimController.h"
+#include "pfc/Main.h"
 
 template <>
 constexpr uint8_t SimMarker<SimControllerModel>() { return 1; }

@@ -4,10 +4,12 @@
 #include <functional>
 
 #include "Canvas.h"
-#include "DesiredPowerFactor.h"
-#include "LiveReadings.h"
-#include "ReactiveBar.h"
-#include "StatusFrame.h"
+#include "pfc/DesiredPowerFactor.h"
+#include "pfc/LiveReadings.h"
+#include "pfc/ReactiveBar.h"
+#include "pfc/StatusFrame.h"
+
+using namespace shared;
 
 namespace {
 

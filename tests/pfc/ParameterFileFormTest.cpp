@@ -9,10 +9,12 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "ControllerPages.h"
 #include "EditMarks.h"
-#include "FormFixture.h"
 #include "ReplyFrames.h"
+#include "pfc/ControllerPages.h"
+#include "pfc/FormFixture.h"
+
+using namespace shared;
 
 namespace {
 

@@ -10,12 +10,15 @@
 #include <QTemporaryDir>
 
 #include "ChildProcess.h"
-#include "ControllerFile.h"
-#include "ControllerPages.h"
-#include "ControllerParameters.h"
 #include "Defaults.h"
 #include "Dialogs.h"
-#include "FormFixture.h"
+#include "pfc/ControllerFile.h"
+#include "pfc/ControllerPages.h"
+#include "pfc/ControllerParameters.h"
+#include "pfc/FormFixture.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 namespace {

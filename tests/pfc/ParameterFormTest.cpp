@@ -11,8 +11,11 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "ControllerEditors.h"
-#include "FormFixture.h"
+#include "pfc/ControllerEditors.h"
+#include "pfc/FormFixture.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

@@ -3,9 +3,12 @@
 
 #include <QCheckBox>
 
-#include "ControllerPages.h"
-#include "ControllerParameters.h"
 #include "ReplyFrames.h"
+#include "pfc/ControllerPages.h"
+#include "pfc/ControllerParameters.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 namespace {

@@ -9,13 +9,16 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "ControllerPages.h"
-#include "FormFixture.h"
 #include "ParameterSheet.h"
 #include "PdfFile.h"
 #include "RecordingCanvas.h"
 #include "ReplyFrames.h"
-#include "StatusFrame.h"
+#include "pfc/ControllerPages.h"
+#include "pfc/FormFixture.h"
+#include "pfc/StatusFrame.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

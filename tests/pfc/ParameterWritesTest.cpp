@@ -8,13 +8,16 @@
 #include <mutex>
 #include <thread>
 
-#include "ControllerPages.h"
-#include "ControllerParameters.h"
-#include "ControllerTables.h"
-#include "ControllerWrites.h"
 #include "Dialogs.h"
 #include "SimBusSetup.h"
 #include "SimController.h"
+#include "pfc/ControllerPages.h"
+#include "pfc/ControllerParameters.h"
+#include "pfc/ControllerTables.h"
+#include "pfc/ControllerWrites.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace capriven {
 namespace {

@@ -2,7 +2,7 @@
 // reply (see PollCost.h; not part of the suite).
 #include "PollCost.h"
 
-#include "FormFixture.h"
+#include "pfc/FormFixture.h"
 
 using PollCost = poll_cost::Fixture<SimFormFixture>;
 

@@ -14,9 +14,11 @@
 #include <algorithm>
 
 #include "FrameBuilder.h"
-#include "FormFixture.h"
 #include "ReplyFrames.h"
 #include "SimControllerSignals.h"
+#include "pfc/FormFixture.h"
+
+using namespace capriven;
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "LiveReadings.h"
 #include "SimControllerLive.h"
+#include "pfc/LiveReadings.h"
 
 namespace {
 

@@ -16,10 +16,13 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLineSeries>
 
-#include "FormFixture.h"
 #include "IniFile.h"
 #include "ReplyFrames.h"
 #include "SimMeter.h"
+#include "pfc/FormFixture.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

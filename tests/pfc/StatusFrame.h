@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FrameBuilder.h"
-#include "LiveReadings.h"
+#include "pfc/LiveReadings.h"
 
 struct StatusFrame : FrameFields<StatusFrame> {
   explicit StatusFrame(size_t rx_count = capriven::CONTROLLER_LIVE_COUNT) : FrameFields(1, PayloadFor(rx_count)) {

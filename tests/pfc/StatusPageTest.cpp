@@ -11,13 +11,16 @@
 #include <chrono>
 #include <cstdio>
 
-#include "FormFixture.h"
 #include "Gauge.h"
-#include "ReactiveBar.h"
 #include "ReplyFrames.h"
-#include "StatusFrame.h"
-#include "LiveReadings.h"
 #include "SimControllerLive.h"
+#include "pfc/FormFixture.h"
+#include "pfc/LiveReadings.h"
+#include "pfc/ReactiveBar.h"
+#include "pfc/StatusFrame.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

@@ -8,7 +8,10 @@
 #include <QTimer>
 
 #include "BoxChecks.h"
-#include "FormFixture.h"
+#include "pfc/FormFixture.h"
+
+using namespace shared;
+using namespace capriven;
 
 namespace {
 

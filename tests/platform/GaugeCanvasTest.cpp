@@ -5,6 +5,8 @@
 #include "Canvas.h"
 #include "Gauge.h"
 
+using namespace shared;
+
 namespace {
 
 TEST(Gauge, ClampsAndNeverShowsBusy) {

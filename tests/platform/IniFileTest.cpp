@@ -14,6 +14,8 @@
 #include "IniFile.h"
 #include "Port.h"
 
+using namespace shared;
+
 namespace {
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

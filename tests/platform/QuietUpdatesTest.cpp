@@ -12,6 +12,8 @@
 
 #include "QuietUpdates.h"
 
+using namespace shared;
+
 namespace {
 
 class PaintCount : public QObject {

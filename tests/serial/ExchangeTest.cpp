@@ -13,6 +13,8 @@
 #include "WaitUntil.h"
 #include "meter/MeterTables.h"
 
+using namespace shared;
+
 namespace {
 
 class RecordingSink : public LinkErrorSink {

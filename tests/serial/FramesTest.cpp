@@ -8,6 +8,8 @@
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
 
+using namespace shared;
+
 namespace {
 // A heap copy of just these bytes (one spare), so that the sanitizer catches a read past them.
 std::unique_ptr<uint8_t[]> HeapCopy(const std::vector<uint8_t>& bytes) {

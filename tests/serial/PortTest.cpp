@@ -14,6 +14,8 @@
 #include "Thread.h"
 #include "WaitUntil.h"
 
+using namespace shared;
+
 namespace {
 
 // Points COM numbers at chosen paths for one test.

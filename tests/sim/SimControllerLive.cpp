@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
+using namespace shared;
+
 namespace {
 constexpr size_t REPLY_PAYLOAD = 333;  // frame bytes 3..335
 constexpr int MAX_STEPS = 12;

@@ -8,6 +8,8 @@
 #include "SimControllerLive.h"
 #include "SimPayload.h"
 
+using namespace shared;
+
 namespace {
 constexpr size_t FRAME_OFFSET = 3;  // payload byte n is frame byte n + 3
 // Where the meter's and the controller's signal replies differ (frame bytes).

@@ -7,6 +7,8 @@
 #include "ByteOrder.h"
 #include "SimControllerLive.h"
 
+using namespace shared;
+
 namespace {
 constexpr int MAX_STEPS = 12;
 // Statuses of the controller's answers.

@@ -12,6 +12,8 @@
 
 #include "Frames.h"
 
+using namespace shared;
+
 namespace {
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

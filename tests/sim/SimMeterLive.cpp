@@ -6,6 +6,8 @@
 
 #include "SimPayload.h"
 
+using namespace shared;
+
 namespace {
 constexpr size_t REPLY_PAYLOAD = 203;  // frame bytes 3..205
 }  // namespace

@@ -7,6 +7,8 @@
 #include "ByteOrder.h"
 #include "Frames.h"
 
+using namespace shared;
+
 namespace {
 constexpr double PI = 3.14159265358979323846;
 // Waveform replies span two mains periods.

@@ -16,8 +16,8 @@
 struct PayloadWriter {
   std::vector<uint8_t>& p;
   void U8(size_t frame_pos, unsigned v) { p[frame_pos - 3] = static_cast<uint8_t>(v); }
-  void U16(size_t frame_pos, long v) { PutU16BE(&p[frame_pos - 3], static_cast<uint16_t>(v)); }
-  void U32(size_t frame_pos, long long v) { PutU32BE(&p[frame_pos - 3], static_cast<uint32_t>(v)); }
+  void U16(size_t frame_pos, long v) { shared::PutU16BE(&p[frame_pos - 3], static_cast<uint16_t>(v)); }
+  void U32(size_t frame_pos, long long v) { shared::PutU32BE(&p[frame_pos - 3], static_cast<uint32_t>(v)); }
 };
 
 inline long Scaled(double v, double factor) { return std::lround(v * factor); }

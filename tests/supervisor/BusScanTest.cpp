@@ -3,6 +3,8 @@
 #include "SimBus.h"
 #include "meter/MeterTables.h"
 
+using namespace shared;
+
 namespace {
 
 // Probes wait 80 ms for a first byte instead of 100: silent addresses stay cheap, and a

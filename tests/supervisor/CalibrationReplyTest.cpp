@@ -12,6 +12,8 @@
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
 
+using namespace shared;
+
 namespace {
 std::map<std::string, QString> ByLabel(const std::vector<CalibrationText>& texts) {
   std::map<std::string, QString> m;

@@ -8,6 +8,8 @@
 #include "DialGeometry.h"
 #include "DialPainting.h"
 
+using namespace shared;
+
 namespace {
 
 // The Status page's picture: 197 x 193 pixels, centre (98, 96).

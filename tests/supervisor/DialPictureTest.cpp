@@ -8,6 +8,8 @@
 #include "Canvas.h"
 #include "DialPainting.h"
 
+using namespace shared;
+
 namespace {
 
 constexpr int W = 197;

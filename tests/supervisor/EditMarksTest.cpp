@@ -12,6 +12,8 @@
 #include "EditMarks.h"
 #include "EditorValues.h"
 
+using namespace shared;
+
 namespace {
 
 void Key(QWidget* w, int key, const QString& text = {}) {

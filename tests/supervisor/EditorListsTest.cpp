@@ -5,6 +5,8 @@
 
 #include "EditorLists.h"
 
+using namespace shared;
+
 namespace {
 
 constexpr const char* OFF[] = {"0"};

@@ -22,6 +22,8 @@
 #include "EditMarks.h"
 #include "ParameterFile.h"
 
+using namespace shared;
+
 namespace {
 
 // A small program's lines: every written and read form once.

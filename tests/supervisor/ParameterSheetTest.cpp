@@ -17,6 +17,8 @@
 #include "ParameterSheet.h"
 #include "RecordingCanvas.h"
 
+using namespace shared;
+
 namespace {
 
 using Call = RecordingCanvas::Call;

@@ -2,6 +2,8 @@
 
 #include "SimBus.h"
 
+using namespace shared;
+
 namespace {
 
 struct DispatchCase {

@@ -3,6 +3,8 @@
 #include "Frames.h"
 #include "Rs232Test.h"
 
+using namespace shared;
+
 TEST(Rs232Page, DigitRunsBecomeBytes) {
   struct Case {
     QString text;

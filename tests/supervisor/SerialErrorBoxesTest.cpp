@@ -3,6 +3,8 @@
 #include "BoxChecks.h"
 #include "SimBus.h"
 
+using namespace shared;
+
 namespace {
 
 // Records each box and whether the guard was up while it was shown.

@@ -9,6 +9,8 @@
 
 #include "SignalCharts.h"
 
+using namespace shared;
+
 TEST(SignalCharts, BarsAreRefilledInPlaceOnAnOrderAxis) {
   QChart chart;
   auto* series = new QBarSeries;

@@ -9,6 +9,8 @@
 #include "meter/MeterTables.h"
 #include "pfc/ControllerTables.h"
 
+using namespace shared;
+
 namespace {
 constexpr uint8_t METER_MARKER = 2;
 

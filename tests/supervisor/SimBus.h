@@ -30,7 +30,7 @@ class SimBus : public ::testing::Test {
 
   SimLink link;
   SimInstrument& sim = link.sim;
-  ExchangeArea& area = link.area;
-  BusWaiter waiter{area};
-  std::unique_ptr<TFPthread>& thread = link.thread;
+  shared::ExchangeArea& area = link.area;
+  shared::BusWaiter waiter{area};
+  std::unique_ptr<shared::TFPthread>& thread = link.thread;
 };

@@ -6,6 +6,8 @@
 #include "FrameBuilder.h"
 #include "SignalReply.h"
 
+using namespace shared;
+
 namespace {
 constexpr uint8_t CONTROLLER_MARKER = 1;
 

@@ -9,6 +9,8 @@
 #include "ManualOutputs.h"
 #include "TestSequence.h"
 
+using namespace shared;
+
 namespace {
 
 struct Sent {

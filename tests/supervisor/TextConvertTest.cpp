@@ -5,6 +5,8 @@
 
 #include "TextConvert.h"
 
+using namespace shared;
+
 namespace {
 
 // Every test restores the default locale it found.

@@ -17,6 +17,8 @@
 #include "WriteEngine.h"
 #include "meter/MeterTables.h"
 
+using namespace shared;
+
 namespace {
 
 // Records whether the poll timer was running whenever a box came up.

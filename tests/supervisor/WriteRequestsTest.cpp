@@ -3,6 +3,8 @@
 #include "Frames.h"
 #include "WriteRequests.h"
 
+using namespace shared;
+
 namespace {
 
 TEST(WriteRequests, ExactBytesOfEachBuilder) {
