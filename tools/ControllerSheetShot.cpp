@@ -6,9 +6,6 @@
 // OUTDIR/status-counters.png: the Status page after two counters were set;
 // OUTDIR/print-capriven.pdf: the sheet, with the time it took.
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,15 +26,9 @@ using namespace capriven;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const QStringList args = QApplication::arguments();
-  if (args.size() < 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR [language 0|1]\n", argv[0]);
-    return 2;
-  }
-  const QString out = args[1];
-  QDir().mkpath(out);
-  const QString language = args.size() > 2 ? args[2] : QStringLiteral("0");
-  const QString suffix = language != QLatin1String("0") ? QStringLiteral("-es") : QString();
+  const std::optional<SheetToolArgs> cli = ReadSheetToolArgs(QApplication::arguments());
+  if (!cli) return 2;
+  const auto& [out, language, suffix] = *cli;
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("capriven.ini"));
   auto model = std::make_shared<SimControllerModel>();
@@ -45,7 +36,7 @@ int main(int argc, char** argv) {
                                    std::pair{"time", "4000"}, std::pair{"acquisition_seconds", "30"}})
     model->SetOption(key, value);
   SimInstrument sim(1, {1}, model);
-  if (!StartOnCom1(sim, settings, "Language=" + language.toLatin1() + "\n")) return 1;
+  if (!StartOnCom1(sim, settings, "Language=" + language + "\n")) return 1;
 
   ScriptedDialogs dialogs;
   TFRM_powfactcont form(dialogs, {QStringLiteral("JZ")}, settings);

@@ -3,9 +3,6 @@
 // the Parameters page after "Set to default" as OUTDIR/parameters-default.png:
 //   QT_QPA_PLATFORM=offscreen ampolux-sheetshot OUTDIR [language]
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,17 +21,12 @@ using namespace ampolux;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const QStringList args = QApplication::arguments();
-  if (args.size() < 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR [language 0|1]\n", argv[0]);
-    return 2;
-  }
-  const QString out = args[1];
-  QDir().mkpath(out);
+  const std::optional<SheetToolArgs> cli = ReadSheetToolArgs(QApplication::arguments());
+  if (!cli) return 2;
+  const auto& [out, language, suffix] = *cli;
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("ampolux.ini"));
   SimInstrument sim(2, {1}, MakeSimModel(true));
-  const QByteArray language = args.size() > 2 ? args[2].toLatin1() : QByteArray("0");
   if (!StartOnCom1(sim, settings, "Language=" + language + "\n")) return 1;
 
   ScriptedDialogs dialogs;
@@ -45,7 +37,6 @@ int main(int argc, char** argv) {
   form.PGT_tab->setCurrentIndex(PAGE_PARAMETERS);
   PumpUntil([&] { return !form.TXT_p01->text().isEmpty(); }, 5000);
 
-  const QString suffix = args.size() > 2 && args[2] != QLatin1String("0") ? QStringLiteral("-es") : QString();
   PrintSheetTimed(dialogs, QStringLiteral("%1/print-ampolux%2.pdf").arg(out, suffix), QStringLiteral("EM-3 s/n 2026-0417"),
                   [&] { form.PrintAllParameters(); });
 
