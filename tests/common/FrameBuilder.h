@@ -3,7 +3,8 @@
 // as the decoders read them (byte 3 is the first payload byte, the command echo), and the
 // frame is made by the link's own BuildReplyFrame, so its header and checksum are real.
 //
-//   const auto rx = ReplyFrame(2, 81).U8(3, 20).U16(10, 400).I32(76, -125).Frame();
+//   ReplyFrame f(2, std::vector<uint8_t>(81, 0));   // marker 2, payload bytes at frame 3 .. 83
+//   const std::vector<uint8_t> rx = f.U8(3, 20).U16(10, 400).I32(76, -125).Frame();
 //
 // A layout of one program derives from FrameFields<Its> to add named setters that chain
 // with these (tests/meter/LiveFrame.h).
@@ -92,6 +93,4 @@ class FrameFields {
 class ReplyFrame : public FrameFields<ReplyFrame> {
  public:
   using FrameFields::FrameFields;
-  // `frame_bytes` long, every payload byte zero.
-  ReplyFrame(uint8_t marker, size_t frame_bytes) : FrameFields(marker, PayloadFor(frame_bytes)) {}
 };
