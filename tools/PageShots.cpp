@@ -2,6 +2,8 @@
 // while it polls a simulated instrument of its kind at address 1, for looking at it
 // without a display (with a service word, also the hidden pages, such as Debug and Test):
 //   QT_QPA_PLATFORM=offscreen page-shots ampolux|capriven OUTDIR [language] [service word]
+// The instrument's clock stands still, so two runs, or two builds, give the same pictures
+// to the pixel: compare them with cmp.
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   QTemporaryDir dir;
   const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-  SimInstrument sim(meter ? 2 : 1, {1}, MakeSimModel(meter));
+  std::shared_ptr<SimModel> model = MakeSimModel(meter);
+  SetSimOption(*model, "time", "600");
+  SimInstrument sim(meter ? 2 : 1, {1}, model);
   // COM1 is the simulated instrument; no other port is probed.
   const QString language = args.size() > 3 ? args[3] : QStringLiteral("0");
   if (!StartOnCom1(sim, settings, "Language=" + language.toLatin1() + "\n")) return 1;

@@ -29,6 +29,7 @@
 #include "TestSequence.h"
 #include "Thread.h"
 #include "WriteEngine.h"
+#include "meter/LiveReadings.h"
 #include "meter/MeterTables.h"
 #include "meter/Recording.h"
 #include "meter/Relays.h"
@@ -336,15 +337,16 @@ class TFRM_multimeter : public shared::SupervisorWindow {
   void DrawPhasorDiagram();
   void BOT_polareClick();
   // Kept from the last status reply; the drawings and other pages read them.
-  int single_phase = 0;               // non-zero: single-phase meter
-  uint8_t device_status_bits = 0;     // the meter's status flags; 0x20 = test sequence running
-  uint8_t quadrant = 1;               // L1's quadrant byte
-  int temperature_celsius = 1;        // 1 Celsius, 0 Fahrenheit (also set by the parameters reply)
-  float phase_voltage[3] = {};        // V
-  float phase_current[3] = {};        // A
-  float phase_power_factor[3] = {};   // absolute values
-  float mean_power_factor = 0.0f;
-  float phasor_angle[6] = {};         // degrees: voltage L1..L3, current L1..L3
+  MeterLiveState live;
+  int& single_phase = live.single_phase;                   // non-zero: single-phase meter
+  uint8_t& device_status_bits = live.device_status_bits;  // 0x20 = test sequence running
+  uint8_t& quadrant = live.quadrant;                       // L1's quadrant byte
+  int& temperature_celsius = live.temperature_celsius;     // also set by the parameters reply
+  float (&phase_voltage)[3] = live.phase_voltage;
+  float (&phase_current)[3] = live.phase_current;
+  float (&phase_power_factor)[3] = live.phase_power_factor;
+  float& mean_power_factor = live.mean_power_factor;
+  float (&phasor_angle)[6] = live.phasor_angle;
   // The controls hidden in single-phase mode.
   std::vector<QWidget*> SinglePhaseControls() const;
 

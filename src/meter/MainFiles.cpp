@@ -22,12 +22,6 @@ ParameterFileSetup MeterFileSetup(TFRM_multimeter& form) {
   return setup;
 }
 
-std::vector<Preset> MeterPresets(size_t first, size_t count) {
-  std::vector<Preset> presets(METER_EDITOR_COUNT);
-  for (size_t i = first; i < first + count; ++i) presets[i] = METER_EDITORS[i].preset;
-  return presets;
-}
-
 }  // namespace
 
 void TFRM_multimeter::ConnectFileHandlers() {
@@ -58,10 +52,10 @@ void TFRM_multimeter::LoadParameterFile(bool send) {
 }
 
 void TFRM_multimeter::BOT_defaultparClick() {
-  SetDefaults(edit_marks, ParameterEditors(), MeterPresets(0, METER_PARAMETER_EDITORS));
+  SetDefaults(edit_marks, ParameterEditors(), PagePresets(METER_EDITORS, 0, METER_PARAMETER_EDITORS));
 }
 
 void TFRM_multimeter::BOT_defaultallClick() {
   SetDefaults(edit_marks, ParameterEditors(),
-              MeterPresets(METER_PARAMETER_EDITORS, METER_EDITOR_COUNT - METER_PARAMETER_EDITORS));
+              PagePresets(METER_EDITORS, METER_PARAMETER_EDITORS, METER_EDITOR_COUNT - METER_PARAMETER_EDITORS));
 }

@@ -34,32 +34,6 @@ void SetVisible(QWidget* w, bool visible) {
   if (w && w->isHidden() == visible) w->setVisible(visible);
 }
 
-MeterLiveState KeptState(const TFRM_multimeter& f) {
-  MeterLiveState s;
-  s.single_phase = f.single_phase;
-  s.device_status_bits = f.device_status_bits;
-  s.quadrant = f.quadrant;
-  s.temperature_celsius = f.temperature_celsius;
-  std::copy_n(f.phase_voltage, 3, s.phase_voltage);
-  std::copy_n(f.phase_current, 3, s.phase_current);
-  std::copy_n(f.phase_power_factor, 3, s.phase_power_factor);
-  s.mean_power_factor = f.mean_power_factor;
-  std::copy_n(f.phasor_angle, 6, s.phasor_angle);
-  return s;
-}
-
-void StoreKept(TFRM_multimeter& f, const MeterLiveState& s) {
-  f.single_phase = s.single_phase;
-  f.device_status_bits = s.device_status_bits;
-  f.quadrant = s.quadrant;
-  f.temperature_celsius = s.temperature_celsius;
-  std::copy_n(s.phase_voltage, 3, f.phase_voltage);
-  std::copy_n(s.phase_current, 3, f.phase_current);
-  std::copy_n(s.phase_power_factor, 3, f.phase_power_factor);
-  f.mean_power_factor = s.mean_power_factor;
-  std::copy_n(s.phasor_angle, 6, f.phasor_angle);
-}
-
 }  // namespace
 
 std::vector<QWidget*> TFRM_multimeter::SinglePhaseControls() const {
@@ -75,15 +49,13 @@ std::vector<QWidget*> TFRM_multimeter::SinglePhaseControls() const {
 }
 
 void TFRM_multimeter::ShowMeasures() {
-  MeterLiveState kept = KeptState(*this);
   const auto text = [this](int index) {
     return index >= 0 && static_cast<size_t>(index) < ui_texts.size() ? ui_texts[index].toStdString() : std::string();
   };
   const std::optional<LiveReadings> r =
-      DecodeLiveReadings(exchange.rx_buffer, std::min<size_t>(exchange.rx_count, FRAME_BUFFER_SIZE), kept,
+      DecodeLiveReadings(exchange.rx_buffer, std::min<size_t>(exchange.rx_count, FRAME_BUFFER_SIZE), live,
                          record_sample, text);
   if (!r) return;  // too short for the layout: the page keeps its last values
-  StoreKept(*this, kept);
   const int n = r->phase_count;
 
   for (QWidget* w : SinglePhaseControls()) SetVisible(w, single_phase == 0);

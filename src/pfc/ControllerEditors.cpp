@@ -1,7 +1,6 @@
 #include "pfc/ControllerEditors.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

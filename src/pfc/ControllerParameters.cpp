@@ -8,7 +8,6 @@
 #include "ReadingFormats.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

@@ -8,7 +8,6 @@
 #include "TextConvert.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

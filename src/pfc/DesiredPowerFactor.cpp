@@ -6,7 +6,6 @@
 #include "ReadingFormats.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

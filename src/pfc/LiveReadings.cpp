@@ -8,7 +8,6 @@
 #include "pfc/DesiredPowerFactor.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

@@ -91,23 +91,13 @@ WriteEngine::PageResult TFRM_powfactcont::SendAlarmChanges(uint8_t reread) {
 
 // ---- defaults ----
 
-namespace {
-
-std::vector<Preset> Presets(size_t first, size_t count) {
-  std::vector<Preset> presets(CONTROLLER_EDITOR_COUNT);
-  for (size_t i = first; i < first + count; ++i) presets[i] = CONTROLLER_EDITORS[i].preset;
-  return presets;
-}
-
-}  // namespace
-
 void TFRM_powfactcont::BOT_defaultparClick() {
-  SetDefaults(edit_marks, SettingEditors(), Presets(0, CONTROLLER_PARAMETER_EDITORS));
+  SetDefaults(edit_marks, SettingEditors(), PagePresets(CONTROLLER_EDITORS, 0, CONTROLLER_PARAMETER_EDITORS));
 }
 
 void TFRM_powfactcont::BOT_defaultallClick() {
   SetDefaults(edit_marks, SettingEditors(),
-              Presets(CONTROLLER_PARAMETER_EDITORS, CONTROLLER_EDITOR_COUNT - CONTROLLER_PARAMETER_EDITORS));
+              PagePresets(CONTROLLER_EDITORS, CONTROLLER_PARAMETER_EDITORS, CONTROLLER_EDITOR_COUNT - CONTROLLER_PARAMETER_EDITORS));
 }
 
 // ---- the parameter file ----

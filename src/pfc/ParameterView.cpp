@@ -7,7 +7,6 @@
 #include "EditMarks.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

@@ -5,7 +5,6 @@
 #include "Canvas.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

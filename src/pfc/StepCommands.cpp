@@ -3,7 +3,6 @@
 #include <limits>
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 

@@ -18,7 +18,6 @@
 #include "pfc/FormFixture.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 namespace {

@@ -8,7 +8,6 @@
 #include "pfc/ControllerParameters.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 namespace {

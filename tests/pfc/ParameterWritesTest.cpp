@@ -17,7 +17,6 @@
 #include "pfc/ControllerWrites.h"
 
 using namespace shared;
-using namespace capriven;
 
 namespace capriven {
 namespace {
