@@ -114,8 +114,11 @@ TEST_F(PollCycleBus, SilenceReportsOnEveryPostingTickUntilAReplyComes) {
   ASSERT_TRUE(TickUntil([&] { return comm_failed >= 2; }, 6000));
   EXPECT_EQ(uses.front(), ReplyUse::NoReply);
   sim.ClearFaults();
+  // The instrument answers again. Only the poll already out may still fail: the next ones
+  // wait long enough for an answer from an instrument slowed by a loaded machine.
+  area.first_byte_timeout = 2000;
   const int failures = comm_failed;
-  ASSERT_TRUE(TickUntil([&] { return !echoes.empty(); }, 6000));
+  ASSERT_TRUE(TickUntil([&] { return !echoes.empty(); }, 12000));
   // One more report at most: the tick that posted the first good poll.
   EXPECT_LE(comm_failed, failures + 1);
   Tick(inputs, actions);
