@@ -28,6 +28,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include "Dialogs.h"
+#include "IniFile.h"
 #include "Port.h"
 #include "SimBusSetup.h"
 #include "SimInstrument.h"
@@ -49,6 +50,12 @@ struct FormFiles {
   QByteArray ReadSettings() const {
     QFile f(settings_path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // The settings file read as the program reads it.
+  shared::IniFile SettingsIni() const {
+    shared::IniFile ini;
+    ini.Load(settings_path.toStdString());
+    return ini;
   }
 
   std::unique_ptr<Form> Make(QStringList args = {}, bool create = true) {

@@ -22,12 +22,6 @@ using namespace ampolux;
 
 namespace {
 
-IniFile LoadIni(const QString& path) {
-  IniFile ini;
-  ini.Load(path.toStdString());
-  return ini;
-}
-
 // A start that fails is a failure for a script or a launcher too, with the reason.
 TEST(StartupFailure, NoDisplayExitsWithAFailureAndSaysWhy) {
   QProcess program;
@@ -98,7 +92,7 @@ TEST(StartupStore, CloseWritesEveryKeyInOrderAndKeepsPorts) {
     EXPECT_EQ(form->exchange.thread_stop.load(), 1);
     form->FormClose();  // a second close changes nothing
   }
-  const IniFile ini = LoadIni(fx.settings_path);
+  const IniFile ini = fx.SettingsIni();
   std::vector<std::string> expected = {"Language", "Com_port"};
   for (int i = 0; i < 14; ++i) expected.push_back(QStringLiteral("rec_%1").arg(i, 2, 10, QChar('0')).toStdString());
   for (const char* k : {"dest_dir_rec", "interval_rec", "only_totals", "separator", "harm_V", "harm_I"}) expected.push_back(k);
@@ -175,7 +169,7 @@ TEST(StartupStore, LanguageTwoGivesSpanishTextsAndIsKept) {
     EXPECT_EQ(form->PGT_tab->tabText(PAGE_STATUS), QString::fromUtf8("Situación"));
     form->FormClose();
   }
-  EXPECT_EQ(LoadIni(fx.settings_path).ReadString("Configuration", "Language", ""), "2");
+  EXPECT_EQ(fx.SettingsIni().ReadString("Configuration", "Language", ""), "2");
 }
 
 TEST(StartupServiceWords, FirstArgumentOpensServiceViews) {

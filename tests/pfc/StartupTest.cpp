@@ -26,12 +26,6 @@ using namespace capriven;
 
 namespace {
 
-IniFile LoadIni(const QString& path) {
-  IniFile ini;
-  ini.Load(path.toStdString());
-  return ini;
-}
-
 // Puts a reply with `payload` from the selected address into the exchange area.
 void PutReply(ExchangeArea& area, const std::vector<uint8_t>& payload) {
   area.last_address.store(area.device_address.load());
@@ -147,7 +141,7 @@ TEST(ControllerSettings, SpanishChosenAndExactlyTwoKeysWritten) {
   form->OPT_english->click();
   EXPECT_EQ(fx.dialogs.Messages().size(), 1u);
   form->close();
-  const IniFile ini = LoadIni(fx.settings_path);
+  const IniFile ini = fx.SettingsIni();
   EXPECT_EQ(ini.ReadString("Configuration", "Language", ""), "0");
   QFile f(fx.settings_path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
