@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "Dialogs.h"
+
 // A sheet tool's command line, "OUTDIR [language 0|1]", with OUTDIR made.
 struct SheetToolArgs {
   QString out;
@@ -29,8 +31,7 @@ inline std::optional<SheetToolArgs> ReadSheetToolArgs(const QStringList& args) {
 
 // Prints `sheet_path` through the scripted dialogs (`print` runs the window's print), with
 // a customer and device name typed in, and reports how long it took.
-template <class Boxes>
-void PrintSheetTimed(Boxes& dialogs, const QString& sheet_path, const QString& device,
+inline void PrintSheetTimed(shared::ScriptedDialogs& dialogs, const QString& sheet_path, const QString& device,
                      const std::function<void()>& print) {
   dialogs.print_file = sheet_path;
   dialogs.print_answers = {true};

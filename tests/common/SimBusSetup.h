@@ -39,14 +39,18 @@ inline bool WriteSettingsFile(const QString& path, const QByteArray& configurati
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
 }
 
+// Starts `sim`; false, with the reason on stderr, when there is no pseudo-terminal for it.
+inline bool StartSim(SimInstrument& sim) {
+  if (sim.Start()) return true;
+  std::fprintf(stderr, "no pseudo-terminal for the simulated instrument\n");
+  return false;
+}
+
 // Starts `sim` and writes the settings file at `path` that puts it on COM1, with
 // `configuration` as the body of "Configuration". False, with the reason on stderr, when
 // either fails.
 inline bool StartOnCom1(SimInstrument& sim, const QString& path, const QByteArray& configuration) {
-  if (!sim.Start()) {
-    std::fprintf(stderr, "no pseudo-terminal for the simulated instrument\n");
-    return false;
-  }
+  if (!StartSim(sim)) return false;
   if (!WriteSettingsFile(path, configuration, Com1Line(sim))) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
@@ -67,10 +71,7 @@ class SimLink {
   // Starts the instrument, points COM1 at it and opens it at `baud`. False, with the
   // reason on stderr, when a step fails.
   bool Open(int32_t baud) {
-    if (!sim.Start()) {
-      std::fprintf(stderr, "no pseudo-terminal for the simulated instrument\n");
-      return false;
-    }
+    if (!StartSim(sim)) return false;
     // Asked at each open: a restarted instrument has a new terminal.
     shared::SetComPathResolver([this](int port) { return port == 1 ? sim.PortPath() : std::string(MISSING_DEVICE); });
     const int32_t opened = shared::OpenComPort(1, baud);
