@@ -45,6 +45,8 @@ void TFRM_multimeter::SaveParameterFile() { ::SaveParameterFile(MeterFileSetup(*
 void TFRM_multimeter::LoadParameterFile(bool send) {
   // A file that could not be read sends nothing, not even earlier edits.
   if (::LoadParameterFile(MeterFileSetup(*this)) != LoadOutcome::Loaded || !send) return;
+  // Both pages are one operation: a close during it cuts neither in half.
+  WriteEngine::Frame frame(write_engine);
   std::vector<QWidget*> unsent = SendParameterChanges(0).unacceptable;
   for (QWidget* w : SendAlarmChanges(0).unacceptable) unsent.push_back(w);
   // The editors whose value could not be sent stay marked with it, as after a page's send.

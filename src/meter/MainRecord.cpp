@@ -129,7 +129,10 @@ void TFRM_multimeter::TIM_recordTimer() {
   // This tick's own requests fill the sample; what they do not bring stays empty.
   ClearRecordSample(record_sample);
   const auto exchange_and_show = [this](const std::vector<uint8_t>& payload) {
-    if (!PostRawRequest(exchange, bus_waiter, payload.data(), payload.size(), RECORD_TIMEOUT_MS, true)) return false;
+    // A close asked meanwhile ends the tick: it has nothing to finish on the meter.
+    if (!PostRawRequest(exchange, bus_waiter, payload.data(), payload.size(), RECORD_TIMEOUT_MS, true) ||
+        bus_waiter.CloseRequested())
+      return false;
     for (int i = 0; i < 4; ++i) ShowReply();
     return true;
   };

@@ -138,6 +138,8 @@ void TFRM_powfactcont::LoadParameterFile(bool send) {
           LoadOutcome::Loaded ||
       !send)
     return;
+  // Both pages are one operation: a close during it cuts neither in half.
+  WriteEngine::Frame frame(write_engine);
   std::vector<QWidget*> unsent = SendParameterChanges(0).unacceptable;
   for (QWidget* w : SendAlarmChanges(0).unacceptable) unsent.push_back(w);
   // The editors whose value could not be sent stay marked with it, as after a page's send.

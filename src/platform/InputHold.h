@@ -1,59 +1,35 @@
 #pragma once
-#include <QApplication>
-#include <QEvent>
-#include <QObject>
+// Input that arrives while the program waits for the bus is kept, not dropped.
+#include <cstddef>
 
-#include "TickBlocker.h"
+class QObject;
+class QWindow;
 
 namespace shared {
 
-// While it lives, clicks, keys and the like are dropped, so that a long operation can
-// let the window system in (a close request, repaints) without the user starting another
-// operation inside it. A modal box opened meanwhile gets its input as usual: Qt's
-// modality already keeps that input away from the windows behind it.
-class InputHold : public QObject {
- public:
-  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
-  ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
-  InputHold(const InputHold&) = delete;
-  InputHold& operator=(const InputHold&) = delete;
+// While an operation waits for the bus it lets the window system in after each pass, so
+// that the window repaints and a close request reaches it. Every click, key, wheel turn
+// and shortcut that comes meanwhile is kept, in the order it came, and delivered to the
+// window it was aimed at once the operation has returned to the event loop: as if the
+// window had simply been busy. A modal box opened by the operation gets its own input as
+// usual; input held for a window behind it waits until the box is gone.
+namespace InputHold {
 
-  static bool IsUserInput(QEvent::Type type) {
-    switch (type) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-      case QEvent::ContextMenu:
-      case QEvent::TouchBegin:
-      case QEvent::TouchUpdate:
-      case QEvent::TouchEnd:
-      case QEvent::TabletPress:
-      case QEvent::TabletRelease:
-      case QEvent::Drop:
-        return true;
-      default:
-        return false;
-    }
-  }
+// Handles what is pending, keeping user input back and dropping the ticks of `owner`'s
+// own timers (they come again after the operation).
+void ProcessEventsHoldingInput(QObject* owner);
 
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    return IsUserInput(event->type()) && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
-  }
-};
+// True while a wait lets events in, or kept input is still to be delivered: a close asked
+// now belongs after what the operation under way and the kept input do.
+bool Busy();
 
-// Handles what is pending except user input and the ticks of `owner`'s own timers.
-// Unlike ExcludeUserInputEvents, which holds back the window manager's close request
-// together with clicks and keys, this lets a close reach the window.
-inline void ProcessEventsExceptInput(QObject* owner) {
-  const TickBlocker no_ticks(owner);
-  const InputHold no_input;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+// Queues a close request for `window` behind the kept input. It is sent to the window as
+// the window system sends it, once its turn comes.
+void DeferClose(QWindow* window);
+
+// How many events are kept (tests).
+size_t HeldCount();
+
+}  // namespace InputHold
 
 }  // namespace shared

@@ -130,9 +130,14 @@ class BusWaiter {
   // True while a box served from here is on screen: timers and posters return at once.
   bool InErrorBox() const { return in_box_; }
   // Run after each pass that a poster waited for (not from within itself). The window lets
-  // a close request in there, so that closing ends a long run of exchanges at the next pass.
+  // the window system in there: repaints, and a close request, which it notes here.
   void SetAfterPass(std::function<void()> after_pass) { after_pass_ = std::move(after_pass); }
   void AfterPass();
+  // The window was asked to close while a poster waited. The operation under way ends as
+  // it must at its next pass (a scan at once; a run of writes at once only while the
+  // device has taken none of them); the window closes after it.
+  void RequestClose() { close_requested_ = true; }
+  bool CloseRequested() const { return close_requested_; }
 
  private:
   ExchangeArea& area_;
@@ -140,6 +145,7 @@ class BusWaiter {
   std::function<void()> after_pass_;
   bool in_box_ = false;
   bool in_after_pass_ = false;
+  bool close_requested_ = false;
 };
 
 // The raw-request handshake: waits for both flags to fall, writes the first-byte

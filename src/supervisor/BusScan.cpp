@@ -15,7 +15,8 @@ ScanOutcome RunBusScan(ExchangeArea& area, BusWaiter& waiter, const SupervisorPr
   if (!ports.open) ports.open = [](int16_t port) { return OpenComPort(port, 9600); };
   if (!ports.close) ports.close = [] { return CloseComPort(); };
   auto stop = [&] {
-    return area.thread_stop.load(std::memory_order_acquire) != 0 || (view.cancelled && view.cancelled());
+    return area.thread_stop.load(std::memory_order_acquire) != 0 || waiter.CloseRequested() ||
+           (view.cancelled && view.cancelled());
   };
   auto open = [&](int16_t port, ScanOutcome& out) {
     out.port_result = ports.open(port);

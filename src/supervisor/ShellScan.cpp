@@ -49,9 +49,9 @@ void SupervisorWindow::ScanDevices(int max_address) {
   for (QPushButton* b : device_buttons) b->hide();
   repaint();
 
-  // Between probes the window repaints and may be closed (the bus waiter lets the window
-  // system in after each probe); clicks and keys are dropped and the window's own timers
-  // do not tick for the whole scan.
+  // Between probes the window repaints and may be asked to close (the bus waiter lets the
+  // window system in after each probe: a close ends the scan at the next probe); clicks and
+  // keys wait for the end of the scan and the window's own timers do not tick meanwhile.
   TickBlocker no_ticks(this);
   ScanView view;
   view.progress = [this](int port, unsigned address) {
@@ -81,8 +81,8 @@ void SupervisorWindow::ScanDevices(int max_address) {
   TXT_numdevice->setText(QString::asprintf("Device: %d", exchange.device_address.load()));
   BOT_scan->setText(ui_texts[63]);
   scanning = false;
-  // A window closed during the scan stays stopped.
-  if (!exchange.thread_stop.load()) Timer1->start();
+  // A window closing after the scan stays stopped.
+  if (!exchange.thread_stop.load() && !bus_waiter.CloseRequested()) Timer1->start();
 }
 
 void SupervisorWindow::BOT_devClick(int n) {

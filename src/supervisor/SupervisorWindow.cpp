@@ -58,9 +58,9 @@ SupervisorWindow::SupervisorWindow(Dialogs& dialogs_, QStringList args_, QString
   // Boxes the exchange thread asks for are shown on this thread, from the event loop
   // or from any handshake wait.
   serial_error_boxes = std::make_unique<SerialErrorBoxes>(exchange, bus_waiter, dialogs);
-  // A close from the window system ends any run of exchanges the window waits on, at the
-  // next pass: FormClose then stops the exchange thread and every wait returns.
-  bus_waiter.SetAfterPass([this] { ProcessEventsExceptInput(this); });
+  // While the window waits for the bus it repaints and hears a close request after each
+  // pass; clicks and keys are kept for after the operation.
+  bus_waiter.SetAfterPass([this] { InputHold::ProcessEventsHoldingInput(this); });
 }
 
 SupervisorWindow::~SupervisorWindow() {
@@ -197,6 +197,14 @@ void SupervisorWindow::FormClose() {
 }
 
 void SupervisorWindow::closeEvent(QCloseEvent* event) {
+  if (InputHold::Busy() && windowHandle()) {
+    // Asked while the window waits for the bus: the operation under way hears of it at
+    // its next pass and ends as it must, and the close comes in its turn after it.
+    bus_waiter.RequestClose();
+    InputHold::DeferClose(windowHandle());
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
 }

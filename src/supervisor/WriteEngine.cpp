@@ -76,20 +76,23 @@ QString WriteEngine::Text(int entry) const { return hooks_.ui_text ? hooks_.ui_t
 
 bool WriteEngine::Stopping() const { return area_.thread_stop.load(std::memory_order_acquire) != 0; }
 
+bool WriteEngine::Abandoning() const { return waiter_.CloseRequested() && !operation_acknowledged_; }
+
 uint8_t WriteEngine::Send(const Payload& request) {
   for (int attempt = 0; attempt < profile_.attempts; ++attempt) {
-    // Refused (too long), or the window was closed while a box was up: nothing more to
-    // try, and no box over a closed window.
-    if (Stopping() ||
+    // Refused (too long), the exchange thread gone, or a close that ends the operation:
+    // nothing more to try, and no box.
+    if (Stopping() || Abandoning() ||
         !PostRawRequest(area_, waiter_, request.data(), request.size(), profile_.first_byte_timeout, true) ||
         Stopping())
       return WRITE_NO_ANSWER;
     const bool reply_ok = area_.reply_ok.load(std::memory_order_acquire) == 1;
     if (auto status = EchoStatus(area_.rx_buffer, area_.rx_count, reply_ok, request)) {
       write_acknowledged = 1;
+      operation_acknowledged_ = true;
       return *status;
     }
-    if (hooks_.stop_on_error && hooks_.stop_on_error()) BufferErrorBox();
+    if (!Abandoning() && hooks_.stop_on_error && hooks_.stop_on_error()) BufferErrorBox();
   }
   return WRITE_NO_ANSWER;
 }
@@ -107,6 +110,7 @@ void WriteEngine::BufferErrorBox() {
 }
 
 WriteEngine::Frame::Frame(WriteEngine& engine, Cursor cursor) : engine_(engine) {
+  if (engine_.frame_depth_++ == 0) engine_.operation_acknowledged_ = false;
   if (cursor == Cursor::Hourglass) cursor_.emplace();
   if (engine_.poll_timer_) {
     timer_was_active_ = engine_.poll_timer_->isActive();
@@ -119,8 +123,10 @@ WriteEngine::Frame::Frame(WriteEngine& engine, Cursor cursor) : engine_(engine) 
 }
 
 WriteEngine::Frame::~Frame() {
-  // A window closed during the send stays stopped.
-  if (engine_.poll_timer_ && timer_was_active_ && !engine_.Stopping()) engine_.poll_timer_->start();
+  --engine_.frame_depth_;
+  // A window closing after the send stays stopped.
+  if (engine_.poll_timer_ && timer_was_active_ && !engine_.Stopping() && !engine_.waiter_.CloseRequested())
+    engine_.poll_timer_->start();
 }
 
 WriteEngine::PageResult WriteEngine::SendPage(const std::vector<WriteRow>& rows, EditMarks& marks, bool reread) {
@@ -133,6 +139,7 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
   SendVerdict verdict;
   write_acknowledged = 0;
   for (const WriteRow& row : rows) {
+    if (Abandoning()) break;
     if (!marks.IsMarked(row.editor) || (row.applies && !row.applies())) continue;
     const std::optional<Payload> request = row.build ? row.build() : std::nullopt;
     if (!request) {
@@ -144,7 +151,8 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
     verdict.AddWrite(Send(*request));
   }
   if (write_acknowledged) verdict.AddStore(Send(StoreRequest()));
-  result.message = verdict.MessageEntry();
+  // An operation ended by a close has nothing to report: the device took none of it.
+  if (!Abandoning()) result.message = verdict.MessageEntry();
   if (result.message) ShowBox(TEXT_SEND_CAPTION, *result.message, BOX_OK | BOX_ICON_EXCLAMATION);
   if (reread) ClearDeviceDataKeeping(marks, result.unacceptable);
   return result;
@@ -155,13 +163,13 @@ int WriteEngine::ShowBox(int caption_entry, int text_entry, unsigned flags) {
 }
 
 int WriteEngine::ShowBox(const QString& caption, const QString& text, unsigned flags) {
-  if (Stopping()) return ANSWER_CANCEL;
+  if (Stopping() || Abandoning()) return ANSWER_CANCEL;
   ArrowCursor arrow;  // the frame's hourglass is not for the box
   return dialogs_.MessageBox(caption, text, flags);
 }
 
 bool WriteEngine::AskText(const QString& caption, const QString& prompt, QString& value) {
-  if (Stopping()) return false;
+  if (Stopping() || Abandoning()) return false;
   ArrowCursor arrow;
   return dialogs_.InputBox(caption, prompt, value);
 }

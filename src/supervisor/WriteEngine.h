@@ -98,9 +98,15 @@ class WriteEngine {
   }
   // Set by every accepted echo; the senders clear it.
   uint8_t write_acknowledged = 0;
+  // The window is closing and the device has taken none of this operation's writes: the
+  // operation ends at its next pass and shows nothing. Once one write was taken it goes
+  // on through its last write and its store, so the device never keeps half of it.
+  bool Abandoning() const;
 
   // Hourglass, poll timer off, pending replies consumed once the bus is idle; undone
   // at the end of the scope. A counter edit keeps the arrow: it is mostly questions.
+  // Frames may nest (a load-and-send sends two pages in one); the outermost one is the
+  // operation whose writes count together when the window is asked to close.
   class Frame {
    public:
     enum class Cursor { Hourglass, Unchanged };
@@ -147,6 +153,8 @@ class WriteEngine {
   WriteProfile profile_;
   Hooks hooks_;
   QTimer* poll_timer_ = nullptr;
+  int frame_depth_ = 0;
+  bool operation_acknowledged_ = false;  // some write of the outermost frame was taken
 };
 
 }  // namespace shared

@@ -20,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QKeySequence>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <memory>
 #include <qpa/qwindowsysteminterface.h>
@@ -124,6 +127,36 @@ class SimForm : public ::testing::Test {
     });
   }
   std::chrono::steady_clock::time_point close_asked{};
+  // Runs the event loop until the window has closed as a user's close does (FormClose ran:
+  // settings written, exchange thread stopped).
+  bool PumpUntilClosed() {
+    return PumpUntil([&] { return !form->isVisible() && form->exchange.thread_stop.load() != 0; });
+  }
+
+  // Input as the window system delivers it: queued, then handled by whatever event loop
+  // runs next (a wait that lets events in, or the program's own loop). The window is shown.
+  void SystemClick(QWidget* target, QPoint at = QPoint(-1, -1)) {
+    form->show();
+    if (at == QPoint(-1, -1)) at = target->rect().center();
+    const QPointF local = target->mapTo(form.get(), at);
+    const QPointF global = form->mapToGlobal(local);
+    QWindow* window = form->windowHandle();
+    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                             QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                             QEvent::MouseButtonRelease);
+  }
+  // A click on the tab of page `index`.
+  void SystemClickTab(int index) { SystemClick(form->PGT_tab->tabBar(), form->PGT_tab->tabBar()->tabRect(index).center()); }
+  // Each character of `text` pressed and released (digits, letters, '.').
+  void SystemType(const QString& text) {
+    form->show();
+    for (const QChar c : text) {
+      const int key = c == QLatin1Char('.') ? Qt::Key_Period : QKeySequence(QString(c).toUpper())[0].key();
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent(form->windowHandle(), type, key, Qt::NoModifier, QString(c));
+    }
+  }
 
   // Closes the window as the user would (FormClose: settings, thread stop). Safe to call twice.
   void CloseForm() {

@@ -9,6 +9,7 @@
 
 #include "BoxChecks.h"
 #include "EditorValues.h"
+#include "InputHold.h"
 #include "meter/FormFixture.h"
 
 using namespace shared;
@@ -100,11 +101,68 @@ TEST_F(ParameterSend, AWindowSystemCloseEndsASendToASilentMeterAtTheNextPass) {
   const auto ended = std::chrono::steady_clock::now();
   ASSERT_NE(close_asked.time_since_epoch().count(), 0);
   EXPECT_LT(ended - close_asked, std::chrono::milliseconds(4000));
+  // The meter took nothing: the send ends at once, without a word about it.
   EXPECT_EQ(Writes().size(), 1u);
-  // Nothing is reported about a send the user closed; the window closed as usual.
   EXPECT_TRUE(dialogs.Messages().empty());
-  EXPECT_TRUE(form->exchange.thread_stop);
+  EXPECT_FALSE(form->Timer1->isActive());
+  // Then the window closes as usual.
+  ASSERT_TRUE(PumpUntilClosed());
   EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
+  EXPECT_EQ(Writes().size(), 1u);
+}
+
+TEST_F(ParameterSend, AWindowSystemCloseLetsASendTheMeterHasBegunToTakeEndWithItsStore) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  Type(form->TXT_p02, "0.57");
+  Type(form->TXT_p03, "0");
+  Type(form->TXT_p04, "7");
+  sim->SetReplyDelayMs(400);  // each write answered late, well within the wait for it
+  sim->ClearFrames();
+  AskWindowSystemCloseAfter(0);  // comes in after the first write was answered
+  form->BOT_senddevice->click();
+  ASSERT_NE(close_asked.time_since_epoch().count(), 0);
+  // Every marked editor and the store went out, and the window is still there ...
+  EXPECT_EQ(Writes(), (std::vector<std::vector<uint8_t>>{
+                          {20, 0, 30, 0, 0, 0, 57}, {20, 0, 34, 0, 0}, {20, 0, 35, 0, 7}, {20, 0, 200, 0}}));
+  EXPECT_TRUE(dialogs.Messages().empty());
+  EXPECT_TRUE(form->isVisible());
+  {
+    std::lock_guard<std::mutex> lock(model->mutex);
+    EXPECT_EQ(model->params.stores, 1);
+  }
+  // ... until the send has returned: then it closes, and nothing more goes out.
+  ASSERT_TRUE(PumpUntilClosed());
+  EXPECT_FALSE(form->Timer1->isActive());
+  EXPECT_EQ(Writes().size(), 4u);
+}
+
+TEST_F(ParameterSend, ClicksAndKeysDuringASendComeAfterItInTheirOrder) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  Type(form->TXT_p02, "0.57");
+  Type(form->TXT_p03, "0");
+  sim->SetReplyDelayMs(400);
+  sim->ClearFrames();
+  form->show();
+  // After the first write the user clicks into another editor, types, and picks the
+  // Alarms tab, all while the send goes on.
+  QTimer::singleShot(0, [&] {
+    SystemClick(form->TXT_p04);
+    SystemType("4.25");
+    SystemClickTab(PAGE_ALARMS);
+  });
+  form->BOT_senddevice->click();
+  // The send was whole, and none of that input reached the window during it.
+  EXPECT_EQ(Writes(), (std::vector<std::vector<uint8_t>>{{20, 0, 30, 0, 0, 0, 57}, {20, 0, 34, 0, 0}, {20, 0, 200, 0}}));
+  EXPECT_EQ(form->PGT_tab->currentIndex(), PAGE_PARAMETERS);
+  EXPECT_EQ(form->TXT_p04->text(), "");  // cleared for the re-read
+  EXPECT_GE(InputHold::HeldCount(), 12u);  // two clicks and four keys, pressed and released
+  // Back in the event loop, it comes as it was given.
+  ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == PAGE_ALARMS; }));
+  EXPECT_EQ(form->TXT_p04->text(), "4.25");
+  EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p04));
+  EXPECT_EQ(InputHold::HeldCount(), 0u);
 }
 
 TEST_F(ParameterSend, ReadButtonDropsEditsAndRereads) {

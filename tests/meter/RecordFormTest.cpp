@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "InputHold.h"
 #include "meter/DateFormat.h"
 #include "meter/FormFixture.h"
 #include "meter/LiveFrame.h"
 #include "meter/Savedir.h"
 
+using namespace shared;
 using namespace ampolux;
 
 namespace {
@@ -271,6 +273,25 @@ TEST_F(RecordForm, MissingFolderStopsAfterTheRequests) {
     // No day file was named: dates keep the platform's format.
     EXPECT_EQ(ShortDateFormat(), QLocale().dateFormat(QLocale::ShortFormat));
   }
+}
+
+TEST_F(RecordForm, AClickAndKeysDuringATickOnASilentMeterComeAfterIt) {
+  SetPage(PAGE_RECORD);
+  form->TXT_timerecord->clear();
+  sim->InjectFault(SimFault::Silence, -1);  // the tick waits 1.5 s for the meter, then 1 s more
+  form->show();
+  QTimer::singleShot(0, [&] {
+    SystemClick(form->TXT_timerecord);
+    SystemType("45");
+    SystemClickTab(PAGE_STATUS);
+  });
+  Tick();
+  EXPECT_EQ(form->PGT_tab->currentIndex(), PAGE_RECORD);
+  EXPECT_EQ(form->TXT_timerecord->text(), "");
+  EXPECT_GE(InputHold::HeldCount(), 8u);  // two clicks and two keys, pressed and released
+  ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == PAGE_STATUS; }));
+  EXPECT_EQ(form->TXT_timerecord->text(), "45");
+  sim->ClearFaults();
 }
 
 TEST_F(RecordForm, UnwritableFolderShowsOneBoxAndGoesOn) {

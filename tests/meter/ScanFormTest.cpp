@@ -71,10 +71,9 @@ TEST_F(ScanForm, AWindowSystemCloseDuringAScanEndsItAtTheNextProbe) {
   EXPECT_LT(ended - close_asked, std::chrono::milliseconds(1000));
   EXPECT_FALSE(IdentifiedAddresses().empty());
   EXPECT_LT(IdentifiedAddresses().size(), 99u);
-  // Closed through FormClose: settings written, poll and exchange thread stopped.
-  EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->Timer1->isActive());
-  EXPECT_TRUE(form->exchange.thread_stop);
+  // Then the window closes through FormClose: settings written, exchange thread stopped.
+  ASSERT_TRUE(PumpUntilClosed());
   EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
 }
 

@@ -1,14 +1,18 @@
 // Automatic steps acquisition, the kvar reading and the test sequence through the window,
 // on the simulated controller's bus; the sequence's ticks are driven by the test.
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "BoxChecks.h"
+#include "InputHold.h"
 #include "pfc/FormFixture.h"
 
 using namespace shared;
+using namespace capriven;
 
 namespace {
 
@@ -156,6 +160,32 @@ TEST_F(StepCommandsForm, KvarReadingStatusAndTheBufferBox) {
     EXPECT_TRUE(form->Timer1->isActive());
   }
   form->CHK_stopsererr->setChecked(false);
+}
+
+TEST_F(StepCommandsForm, ClicksAndKeysDuringAKvarReadingComeAfterItInTheirOrder) {
+  // The Parameters page has been on screen, so its editors have their places.
+  form->show();
+  SetPage(PAGE_PARAMETERS);
+  QApplication::processEvents();
+  SetPage(PAGE_DEBUG);
+  form->TXT_p04->clear();
+  form->edit_marks.Mark(form->TXT_p04);  // the polls leave it as the user left it
+  AnswerWith(201, 0);
+  sim->SetReplyDelayMs(600);  // answered late, within the reading's 1 s
+  // While the controller is asked, the user goes to the Parameters page and types a value.
+  QTimer::singleShot(0, [&] {
+    SystemClickTab(PAGE_PARAMETERS);
+    SystemClick(form->TXT_p04);
+    SystemType("12");
+  });
+  form->BOT_autosteps->click();
+  EXPECT_EQ(form->PGT_tab->currentIndex(), PAGE_DEBUG);
+  EXPECT_EQ(form->TXT_p04->text(), "");
+  EXPECT_GE(InputHold::HeldCount(), 8u);  // two clicks and two keys, pressed and released
+  ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == PAGE_PARAMETERS; }));
+  EXPECT_EQ(form->TXT_p04->text(), "12");
+  EXPECT_TRUE(dialogs.Messages().empty());
+  sim->SetReplyDelayMs(5);
 }
 
 TEST_F(StepCommandsForm, WalksReachTheControllersLastStepAndNeverBeyondTwelve) {
