@@ -54,7 +54,7 @@ QString DesiredCosPhiFileText(const QString& shown, int bar_position) {
   return QLatin1Char('-') + value;
 }
 
-std::optional<float> DesiredCosPhiFromFile(const QByteArray& value) {
+std::optional<int> DesiredCosPhiFromFile(const QByteArray& value) {
   qsizetype i = 0;
   while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
   bool negative = false;
@@ -65,11 +65,9 @@ std::optional<float> DesiredCosPhiFromFile(const QByteArray& value) {
   float x = 0.0f;
   const auto r = std::from_chars(value.constData() + i, value.constData() + end, x, std::chars_format::fixed);
   if (r.ec != std::errc() || x == 0.0f || !std::isfinite(x)) return std::nullopt;
+  if (x > 1.0f) return std::nullopt;  // no power factor
   if (negative) x = -x;
-  // No power factor is above 1, and one past the bar's inductive end would be sent as
-  // that end, which is not what the file holds.
-  if (std::fabs(x) > 1.0f || DesiredPositionOfValue(x) > DESIRED_BAR_MAX) return std::nullopt;
-  return x;
+  return ClampDesiredPosition(DesiredPositionOfValue(x));
 }
 
 }  // namespace capriven

@@ -50,9 +50,10 @@ void SetFileLines(shared::ParameterFileSetup& setup, const std::vector<Controlle
 // The desired power factor as a file holds it: the shown value ("0.95"), with a minus
 // sign when capacitive (the bar left of its centre); empty when nothing is shown.
 QString DesiredCosPhiFileText(const QString& shown, int bar_position);
-// The value of a "CosfiDes" line read from its start (blanks, a sign, digits with "."):
-// nothing when it is no power factor the bar can take: no leading number, 0, above 1 in
-// size, or past the bar's inductive end.
-std::optional<float> DesiredCosPhiFromFile(const QByteArray& value);
+// The bar position a "CosfiDes" value asks for, read from its start (blanks, a sign,
+// digits with "."; negative capacitive), held within the bar's range: 0.80 asks for 20
+// and gets the inductive end, 15. Nothing when it is no power factor: no leading number,
+// 0, above 1 in size.
+std::optional<int> DesiredCosPhiFromFile(const QByteArray& value);
 
 }  // namespace capriven

@@ -82,9 +82,9 @@ class TFRM_powfactcont : public shared::SupervisorWindow {
   void TRK_cosfidesChange(int position);
   // The delayed send of the desired power factor, in every tick after the poll.
   void SendDesiredPowerFactor();
-  // A desired power factor read from a parameter file (negative capacitive): the bar is
-  // put there and the value sent by the next ticks, also when the bar did not move.
-  void LoadDesiredPowerFactor(float value);
+  // The bar position a parameter file asks for (DesiredCosPhiFromFile): the bar is put
+  // there and its code sent by the next ticks, also when the bar did not move.
+  void LoadDesiredPowerFactor(int position);
   // The colour of LAB_cosfides: the controller's value, or a choice waiting to be sent.
   static constexpr QColor DESIRED_FROM_CONTROLLER{187, 0, 0};
   static constexpr QColor DESIRED_CHOSEN{255, 255, 255};
@@ -266,8 +266,8 @@ class TFRM_powfactcont : public shared::SupervisorWindow {
   void BOT_loadsendClick();
   void SaveParameterFile();
   void LoadParameterFile(bool send);
-  // The "CosfiDes" line of a loaded file. A value that is no power factor the bar can
-  // take leaves the bar and the pending send alone and is named in the text returned.
+  // The "CosfiDes" line of a loaded file. A value that is no power factor leaves the bar
+  // and the pending send alone and is named in the text returned.
   QString LoadDesiredCosPhi(const QByteArray& content);
 
   // ---- manual steps, step counters, acquisition, kvar reading, test sequence (MainSteps.cpp) ----

@@ -61,8 +61,9 @@ void TFRM_powfactcont::SendDesiredPowerFactor() {
   cos_phi_send_pending = 0;
 }
 
-void TFRM_powfactcont::LoadDesiredPowerFactor(float value) {
-  if (TRK_cosfides) TRK_cosfides->setValue(ClampDesiredPosition(DesiredPositionOfValue(value)));
+void TFRM_powfactcont::LoadDesiredPowerFactor(int position) {
+  // A move runs the bar's change handler, as the user's would.
+  if (TRK_cosfides) TRK_cosfides->setValue(position);
   // Sent also when the bar did not move, so the loaded value always reaches the controller.
   cos_phi_send_pending = 1;
   cos_phi_delay = 1;

@@ -11,7 +11,6 @@
 #include "pfc/ControllerFile.h"
 #include "pfc/ControllerParameters.h"
 #include "pfc/ControllerWrites.h"
-#include "pfc/DesiredPowerFactor.h"
 #include "pfc/Main.h"
 #include "pfc/ParameterView.h"
 
@@ -149,14 +148,11 @@ void TFRM_powfactcont::LoadParameterFile(bool send) {
 QString TFRM_powfactcont::LoadDesiredCosPhi(const QByteArray& content) {
   const std::optional<QByteArray> value = FindKeyValue(content, DESIRED_COS_PHI_KEY);
   if (!value || value->isEmpty() || !TRK_cosfides->isEnabled()) return {};
-  const std::optional<float> x = DesiredCosPhiFromFile(*value);
-  if (!x) {
+  const std::optional<int> position = DesiredCosPhiFromFile(*value);
+  if (!position) {
     return UiText(TEXT_DATA_NOT_ACCEPTABLE) + QLatin1Char('\n') + QLatin1String(DESIRED_COS_PHI_KEY) + QLatin1Char('=') +
            QString::fromLatin1(*value);
   }
-  // A move runs the bar's change handler, as the user's would; the send follows in any case.
-  TRK_cosfides->setValue(DesiredPositionOfValue(*x));
-  cos_phi_send_pending = 1;
-  cos_phi_delay = 1;
+  LoadDesiredPowerFactor(*position);
   return {};
 }

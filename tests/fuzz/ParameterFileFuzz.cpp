@@ -34,12 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   Check(meter, content);
   Check(controller, content);
-  // A desired power factor taken from a file is one the bar can show as it stands.
+  // A desired power factor taken from a file is a position the bar has.
   if (const std::optional<QByteArray> value = FindKeyValue(content, capriven::DESIRED_COS_PHI_KEY)) {
-    if (const std::optional<float> x = capriven::DesiredCosPhiFromFile(*value)) {
-      FUZZ_CHECK(*x != 0.0f && *x >= -1.0f && *x <= 1.0f);
-      const int position = capriven::DesiredPositionOfValue(*x);
-      FUZZ_CHECK(position <= capriven::DESIRED_BAR_MAX && position >= -100);
+    if (const std::optional<int> position = capriven::DesiredCosPhiFromFile(*value)) {
+      FUZZ_CHECK(*position >= capriven::DESIRED_BAR_MIN && *position <= capriven::DESIRED_BAR_MAX);
     }
   }
   return 0;

@@ -1,14 +1,17 @@
 // The ".pfc" file through the window: each shape of file that a controller's options give,
-// loaded into a fresh window and saved back byte for byte.
+// loaded into a fresh window and saved back byte for byte; the desired power factor a file
+// carries, as the simulated controller receives it.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
+#include "BoxChecks.h"
 #include "EditMarks.h"
 #include "ReplyFrames.h"
 #include "pfc/ControllerPages.h"
@@ -192,6 +195,98 @@ TEST(ControllerFileForm, EachShapeLoadsIntoEveryEditorAndSavesBackByteForByte) {
     form->BOT_save->click();
     EXPECT_EQ(ReadFile(saved + ".pfc").toStdString(), content.toStdString());
     form->close();
+  }
+}
+
+// A "CosfiDes" line loaded on the File page, which polls the parameters alone, so no
+// status reply moves the bar behind the load.
+class DesiredCosPhiLoad : public SimFormFixture {
+ protected:
+  void SetUp() override {
+    SimFormFixture::SetUp();
+    SetPage(PAGE_FILES);
+    ASSERT_TRUE(PumpUntil([&] { return !form->TXT_p01->text().isEmpty(); }));
+  }
+  // The desired-power-factor codes the controller received (command 30, write, index 1).
+  std::vector<int> DesiredCodes() const {
+    std::vector<int> codes;
+    for (const SimFrame& f : sim->Frames())
+      if (f.payload.size() == 4 && f.payload[0] == 30 && f.payload[1] == 0 && f.payload[2] == 1)
+        codes.push_back(static_cast<int8_t>(f.payload[3]));
+    return codes;
+  }
+  // The bar at 3 (0.97 inductive), sent, and nothing else waiting to go out.
+  void StartAtThree() {
+    sim->ClearFrames();
+    if (form->TRK_cosfides->value() != 3) {
+      form->TRK_cosfides->setValue(3);
+      ASSERT_TRUE(PumpUntil([&] { return DesiredCodes() == std::vector<int>{97}; }));
+      sim->ClearFrames();
+    }
+    ASSERT_EQ(form->cos_phi_send_pending, 0);
+    ASSERT_EQ(form->LAB_cosfides->text().toStdString(), "0.97");
+  }
+};
+
+TEST_F(DesiredCosPhiLoad, HeldAtTheBarsEndsAndSentUnlessNoPowerFactor) {
+  struct Row {
+    const char* value;
+    int position;  // 3: left where it was
+    const char* shown;
+    const char* zone;
+    std::optional<int> code;  // on the wire
+    bool refused;
+  };
+  const Row rows[] = {
+      {"0.95", 5, "0.95", "IND", 95, false},
+      {"-0.95", -5, "0.95", "   CAP", -95, false},
+      {"1.00", 0, "1.00", "IND", 100, false},
+      {"0.97", 3, "0.97", "IND", 97, false},  // the bar stays, the value is sent all the same
+      {"0.80", 15, "0.85", "IND", 85, false},
+      {"-0.80", -10, "0.90", "   CAP", -90, false},
+      {"1.5", 3, "0.97", "IND", std::nullopt, true},
+      {"50", 3, "0.97", "IND", std::nullopt, true},
+      {"0", 3, "0.97", "IND", std::nullopt, true},
+      {"abc", 3, "0.97", "IND", std::nullopt, true},
+      {"99999999999999999999", 3, "0.97", "IND", std::nullopt, true},
+      {"", 3, "0.97", "IND", std::nullopt, false},
+  };
+  const QString path = files.dir.filePath("desired.pfc");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    StartAtThree();
+    if (HasFatalFailure()) return;
+    form->edit_marks.ClearMarks();
+    dialogs.calls.clear();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("P01=7\r\nCosfiDes=") + r.value + "\r\n");
+    file.close();
+    dialogs.file_answers = {path};
+    form->BOT_load->click();
+
+    // The rest of the file is loaded whatever the desired power factor.
+    EXPECT_EQ(form->TXT_p01->text().toStdString(), "7");
+    EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p01));
+    EXPECT_EQ(form->TRK_cosfides->value(), r.position);
+    EXPECT_EQ(form->LAB_cosfides->text().toStdString(), r.shown);
+    EXPECT_EQ(form->LAB_cosfideszone->text().toStdString(), r.zone);
+    std::vector<Box> boxes;
+    if (r.refused) {
+      boxes.push_back({"File Error",
+                       QStringLiteral("Data not acceptable on one or more parameters\nCosfiDes=") + r.value,
+                       BOX_OKCANCEL});
+    }
+    EXPECT_EQ(BoxesShown(dialogs), boxes);
+    if (r.code) {
+      ASSERT_TRUE(PumpUntil([&] { return !DesiredCodes().empty(); }));
+      EXPECT_EQ(DesiredCodes(), std::vector<int>{*r.code});
+    } else {
+      EXPECT_EQ(form->cos_phi_send_pending, 0);
+      // A send would go out on the second tick, ahead of the third tick's poll.
+      ASSERT_TRUE(PumpFrames(4));
+      EXPECT_TRUE(DesiredCodes().empty());
+    }
   }
 }
 

@@ -4,9 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTemporaryDir>
 
 #include "ChildProcess.h"
@@ -177,15 +175,17 @@ TEST(DesiredCosPhiInFiles, SignedTextBothWays) {
   EXPECT_EQ(DesiredCosPhiFileText("0.95", -5), "-0.95");
   EXPECT_EQ(DesiredCosPhiFileText("1.00", 0), "1.00");
   EXPECT_EQ(DesiredCosPhiFileText("", -5), "");
+  // The bar position a value asks for, held at the bar's ends; nothing for no power factor.
   struct Case {
     const char* value;
-    std::optional<float> x;
+    std::optional<int> position;
   };
-  for (const Case c : {Case{"0.95", 0.95f}, Case{"-0.95", -0.95f}, Case{" +1.00", 1.0f}, Case{"0.90x", 0.9f},
-                       Case{"0", std::nullopt}, Case{"-", std::nullopt}, Case{"abc", std::nullopt},
-                       Case{"1e5", 1.0f}, Case{"inf", std::nullopt}}) {
+  for (const Case c :
+       {Case{"0.95", 5}, Case{"-0.95", -5}, Case{" +1.00", 0}, Case{"0.90x", 10}, Case{"0.80", 15}, Case{"-0.80", -10},
+        Case{"0", std::nullopt}, Case{"-", std::nullopt}, Case{"abc", std::nullopt}, Case{"1e5", 0},
+        Case{"1.01", std::nullopt}, Case{"-1.5", std::nullopt}, Case{"inf", std::nullopt}}) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(DesiredCosPhiFromFile(c.value), c.x);
+    EXPECT_EQ(DesiredCosPhiFromFile(c.value), c.position);
   }
 }
 
@@ -229,43 +229,6 @@ TEST_F(ControllerFileWindow, FullDiskKeepsTheOldFileAndSaysSo) {
       64);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(), old);
-}
-
-TEST_F(ControllerFileWindow, DesiredPowerFactorOnlyWhenTheBarCanTakeIt) {
-  struct Case {
-    const char* value;
-    int position;  // 3: left where it was
-    bool refused;
-  };
-  const Case cases[] = {
-      {"0.95", 5, false},  {"-0.95", -5, false}, {"1.00", 0, false},
-      {"0.80", 3, true},  // past the bar's inductive end (0.85)
-      {"1.5", 3, true},    {"50", 3, true},      {"0", 3, true},
-      {"abc", 3, true},    {"99999999999999999999", 3, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    form->TRK_cosfides->setValue(3);
-    form->cos_phi_send_pending = 0;
-    form->edit_marks.ClearMarks();
-    files.dialogs.calls.clear();
-    WriteFile(QByteArray("P01=7\r\nCosfiDes=") + c.value + "\r\n");
-    files.dialogs.file_answers = {Path()};
-    form->BOT_load->click();
-    // The rest of the file is loaded whatever the desired power factor.
-    EXPECT_EQ(form->TXT_p01->text(), "7");
-    EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p01));
-    EXPECT_EQ(form->TRK_cosfides->value(), c.position);
-    EXPECT_EQ(form->cos_phi_send_pending, c.refused ? 0 : 1);
-    const auto boxes = files.dialogs.Messages();
-    if (c.refused) {
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].caption, "File Error");
-      EXPECT_EQ(boxes[0].text, QStringLiteral("Data not acceptable on one or more parameters\nCosfiDes=") + c.value);
-    } else {
-      EXPECT_TRUE(boxes.empty());
-    }
-  }
 }
 
 TEST_F(ControllerFile, DefaultsMarkAndFillEachPageButLeaveTheAddress) {
