@@ -37,6 +37,30 @@ const SignalLayout CONTROLLER_SIGNAL_LAYOUT = {
     .readout_needs_drawn_bars = false,
 };
 
+const SingleTraceLayout CONTROLLER_VOLTAGE_TRACE = {
+    .index_pos = 5,
+    .count_pos = 6,
+    .ratio_pos = 7,
+    .samples_pos = 11,
+    .offset_pos = 211,
+    .gain_pos = -1,
+    .base_pos = -1,
+    .ratio_scale = 1.0,
+    .factor_limit = 10.0,
+};
+
+const SingleTraceLayout CONTROLLER_CURRENT_TRACE = {
+    .index_pos = 5,
+    .count_pos = 6,
+    .ratio_pos = 7,
+    .samples_pos = 13,
+    .offset_pos = 213,
+    .gain_pos = 11,
+    .base_pos = 217,  // its flag at 221
+    .ratio_scale = 100.0,
+    .factor_limit = SIGNAL_FACTOR_LIMIT,
+};
+
 using CT = CalibrationType;
 
 const CalibrationField CONTROLLER_CALIBRATION_FIELDS[CONTROLLER_CALIBRATION_FIELD_COUNT] = {
@@ -65,3 +89,5 @@ const CalibrationField CONTROLLER_CALIBRATION_FIELDS[CONTROLLER_CALIBRATION_FIEL
     {"LAB_IefffondS", "I efficace fondamentale S= ", 121, CT::Milli},
     {"LAB_IefffondT", "I efficace fondamentale T= ", 125, CT::Milli},
 };
+
+const StepPowerTable CONTROLLER_STEP_POWERS = {129, 12};

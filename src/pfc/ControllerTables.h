@@ -1,6 +1,7 @@
 #pragma once
 // The controller's own tables for the shared floors: its link, its bus profile, its write
-// profile, its waveform and harmonics layout and its calibration fields.
+// profile, its waveform and harmonics layout, its single voltage and current traces, its
+// calibration fields and its step powers.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +21,14 @@ extern const shared::LinkProfile CAPRIVEN_LINK;
 extern const shared::SupervisorProfile CAPRIVEN_PROFILE;
 constexpr shared::WriteProfile CONTROLLER_WRITES{1, 700};
 extern const shared::SignalLayout CONTROLLER_SIGNAL_LAYOUT;
+// The single traces: voltage (210) and current (220).
+extern const shared::SingleTraceLayout CONTROLLER_VOLTAGE_TRACE;
+extern const shared::SingleTraceLayout CONTROLLER_CURRENT_TRACE;
 
 // The Debug page's fields in the order the page is written: the meter's without its three timers.
 constexpr size_t CONTROLLER_CALIBRATION_FIELD_COUNT = 24;
 extern const shared::CalibrationField CONTROLLER_CALIBRATION_FIELDS[CONTROLLER_CALIBRATION_FIELD_COUNT];
+
+// The calibration reply's step powers: one row for each of the 12 steps, whatever the
+// controller's step count.
+extern const shared::StepPowerTable CONTROLLER_STEP_POWERS;

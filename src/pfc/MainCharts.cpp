@@ -44,14 +44,16 @@ void ShowSingleTrace(const SingleTracePlan& p, QLabel* ratio, QLabel* offset, QL
 }  // namespace
 
 void TFRM_powfactcont::ShowVoltageWave() {
-  const std::optional<SingleTracePlan> plan = PlanVoltageWave(exchange.rx_buffer, exchange.rx_count);
+  const std::optional<SingleTracePlan> plan =
+      PlanSingleTrace(exchange.rx_buffer, exchange.rx_count, CONTROLLER_VOLTAGE_TRACE);
   if (!plan || !plan->accepted) return;
   ShowSingleTrace(*plan, LAB_Vratio, LAB_Voffset, Series1);
   if (plan->drawn) FitAxisToLength(tens_time_axis, {Series1, Series2});
 }
 
 void TFRM_powfactcont::ShowCurrentWave() {
-  const std::optional<SingleTracePlan> plan = PlanCurrentWave(exchange.rx_buffer, exchange.rx_count);
+  const std::optional<SingleTracePlan> plan =
+      PlanSingleTrace(exchange.rx_buffer, exchange.rx_count, CONTROLLER_CURRENT_TRACE);
   if (!plan || !plan->accepted) return;
   ShowSingleTrace(*plan, LAB_Iratio, LAB_Ioffset, Series2);
   if (plan->drawn) {
@@ -62,7 +64,8 @@ void TFRM_powfactcont::ShowCurrentWave() {
 
 void TFRM_powfactcont::ShowCalibration() {
   ShowCalibrationFields(CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT);
-  const std::optional<std::vector<StepPowerRow>> rows = DecodeStepPowers(exchange.rx_buffer, exchange.rx_count);
+  const std::optional<std::vector<StepPowerRow>> rows =
+      DecodeStepPowers(exchange.rx_buffer, exchange.rx_count, CONTROLLER_STEP_POWERS);
   if (!rows) return;
   // Always twelve rows: the items are made once and rewritten in place.
   if (LST_Qstep->topLevelItemCount() != static_cast<int>(rows->size())) {

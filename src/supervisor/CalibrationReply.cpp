@@ -8,10 +8,6 @@ namespace shared {
 using CT = CalibrationType;
 
 namespace {
-// Frame byte of step 1's power on L1; each phase has a column of 12 i32 values.
-constexpr size_t STEP_POWER_POS = 129;
-constexpr size_t STEP_POWER_PHASE_STRIDE = 4 * STEP_POWER_ROWS;
-
 size_t FieldSize(CalibrationType type) {
   switch (type) {
     case CT::U8: return 1;
@@ -52,13 +48,15 @@ std::optional<std::vector<CalibrationText>> DecodeCalibration(const uint8_t* rx,
   return texts;
 }
 
-std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, size_t rx_count) {
-  if (rx == nullptr || SignalPayloadEnd(rx_count) < STEP_POWER_POS + 3 * STEP_POWER_PHASE_STRIDE) return std::nullopt;
-  std::vector<StepPowerRow> rows(STEP_POWER_ROWS);
-  for (size_t k = 0; k < STEP_POWER_ROWS; ++k) {
+std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, size_t rx_count,
+                                                          const StepPowerTable& table) {
+  const size_t phase_stride = 4 * size_t{table.rows};
+  if (rx == nullptr || SignalPayloadEnd(rx_count) < table.pos + 3 * phase_stride) return std::nullopt;
+  std::vector<StepPowerRow> rows(table.rows);
+  for (size_t k = 0; k < table.rows; ++k) {
     rows[k].step = QString::asprintf("%u", static_cast<unsigned>(k + 1));
     for (size_t phase = 0; phase < 3; ++phase) {
-      const uint8_t* p = rx + STEP_POWER_POS + phase * STEP_POWER_PHASE_STRIDE + 4 * k;
+      const uint8_t* p = rx + table.pos + phase * phase_stride + 4 * k;
       const float kvar = static_cast<float>(static_cast<int32_t>(GetU32BE(p)) * 0.001);
       rows[k].kvar[phase] = QString::asprintf("%.2f", static_cast<double>(kvar));
     }

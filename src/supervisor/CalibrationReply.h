@@ -36,14 +36,19 @@ QString FormatCalibrationField(const uint8_t* field, CalibrationType type);
 std::optional<std::vector<CalibrationText>> DecodeCalibration(const uint8_t* rx, size_t rx_count,
                                                               const CalibrationField* fields, size_t count);
 
-// The controller's table of step powers: for each of its 12 steps the reactive power on
-// L1, L2 and L3 (i32 thousandths of a kvar), one row per step whatever its step count.
-constexpr size_t STEP_POWER_ROWS = 12;
+// A table of step powers: for each step the reactive power on L1, L2 and L3 (i32
+// thousandths of a kvar), each phase a column of `rows` values.
+struct StepPowerTable {
+  uint16_t pos;  // frame byte of step 1's power on L1
+  uint8_t rows;
+};
 struct StepPowerRow {
   QString step;      // "%u"
   QString kvar[3];   // "%.2f", in single precision
 };
-// Nothing when the reply is too short for the whole table (the list keeps its rows).
-std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, size_t rx_count);
+// One row per step of the table; nothing when the reply is too short for the whole table
+// (the list keeps its rows).
+std::optional<std::vector<StepPowerRow>> DecodeStepPowers(const uint8_t* rx, size_t rx_count,
+                                                          const StepPowerTable& table);
 
 }  // namespace shared

@@ -226,19 +226,9 @@ uint8_t OrderStepDown(uint8_t order) { return order > HARMONIC_ORDER_MIN ? stati
 uint8_t OrderStepUp(uint8_t order) { return order < HARMONIC_ORDER_MAX ? static_cast<uint8_t>(order + 1) : order; }
 
 namespace {
-// Frame bytes of the single-trace replies.
-constexpr size_t TRACE_INDEX_POS = 5;
-constexpr size_t TRACE_COUNT_POS = 6;
-constexpr size_t TRACE_RATIO_POS = 7;            // u32 A
-constexpr size_t VOLTAGE_TRACE_SAMPLES_POS = 11;
-constexpr size_t VOLTAGE_TRACE_OFFSET_POS = 211;  // i16
-constexpr size_t CURRENT_TRACE_GAIN_POS = 11;     // u16 G
-constexpr size_t CURRENT_TRACE_SAMPLES_POS = 13;
-constexpr size_t CURRENT_TRACE_OFFSET_POS = 213;  // i16
-constexpr size_t CURRENT_TRACE_BASE_POS = 217;    // u32, used when the flag after it is set
-constexpr size_t CURRENT_TRACE_BASE_FLAG_POS = 221;
 constexpr double TRACE_RATIO_UNIT = 32768.0;
 constexpr double TRACE_FACTOR_UNIT = 8192.0;
+constexpr size_t TRACE_BASE_SIZE = 4;
 
 // Appends up to `count` signed bytes from frame byte `pos`, each times `factor`, leaving
 // out what was not received.
@@ -248,40 +238,34 @@ void ReadTraceSamples(const uint8_t* rx, size_t end, size_t pos, size_t count, d
   out.reserve(available);
   for (size_t i = 0; i < available; ++i) out.push_back(static_cast<int8_t>(rx[pos + i]) * factor);
 }
+
+// First byte past the fixed fields: the base's flag byte included.
+size_t TraceHeaderEnd(const SingleTraceLayout& layout) {
+  size_t header_end =
+      std::max<size_t>({layout.index_pos + 1u, layout.count_pos + 1u, layout.ratio_pos + 4u, layout.offset_pos + 2u});
+  if (layout.gain_pos >= 0) header_end = std::max<size_t>(header_end, layout.gain_pos + 2u);
+  if (layout.base_pos >= 0) header_end = std::max<size_t>(header_end, layout.base_pos + TRACE_BASE_SIZE + 1u);
+  return header_end;
+}
 }  // namespace
 
-std::optional<SingleTracePlan> PlanVoltageWave(const uint8_t* rx, size_t rx_count) {
+std::optional<SingleTracePlan> PlanSingleTrace(const uint8_t* rx, size_t rx_count, const SingleTraceLayout& layout) {
   const size_t end = SignalPayloadEnd(rx_count);
-  if (rx == nullptr || end < VOLTAGE_TRACE_OFFSET_POS + 2) return std::nullopt;
+  if (rx == nullptr || end < TraceHeaderEnd(layout)) return std::nullopt;
   SingleTracePlan plan;
-  if (rx[TRACE_INDEX_POS] != 0) return plan;
+  if (rx[layout.index_pos] != 0) return plan;
   plan.accepted = true;
-  const double a = GetU32BE(rx + TRACE_RATIO_POS);
-  plan.ratio_text = QString::asprintf("%.3f", a / TRACE_RATIO_UNIT);
-  plan.offset_text = QString::asprintf("%d", int{static_cast<int16_t>(GetU16BE(rx + VOLTAGE_TRACE_OFFSET_POS))});
-  const double k = a / TRACE_FACTOR_UNIT;
-  if (!(k < VOLTAGE_TRACE_FACTOR_LIMIT)) return plan;
-  plan.drawn = true;
-  ReadTraceSamples(rx, end, VOLTAGE_TRACE_SAMPLES_POS, rx[TRACE_COUNT_POS], k, plan.values);
-  return plan;
-}
-
-std::optional<SingleTracePlan> PlanCurrentWave(const uint8_t* rx, size_t rx_count) {
-  const size_t end = SignalPayloadEnd(rx_count);
-  if (rx == nullptr || end < CURRENT_TRACE_BASE_FLAG_POS + 1) return std::nullopt;
-  SingleTracePlan plan;
-  if (rx[TRACE_INDEX_POS] != 0) return plan;
-  plan.accepted = true;
-  const double a = GetU32BE(rx + TRACE_RATIO_POS);
-  plan.ratio_text = QString::asprintf("%.3f", a / TRACE_RATIO_UNIT * 100.0);
-  plan.offset_text = QString::asprintf("%d", int{static_cast<int16_t>(GetU16BE(rx + CURRENT_TRACE_OFFSET_POS))});
+  const double a = GetU32BE(rx + layout.ratio_pos);
+  plan.ratio_text = QString::asprintf("%.3f", a / TRACE_RATIO_UNIT * layout.ratio_scale);
+  plan.offset_text = QString::asprintf("%d", int{static_cast<int16_t>(GetU16BE(rx + layout.offset_pos))});
   // Computed in double precision from the unsigned fields: no product can wrap.
-  const double base =
-      rx[CURRENT_TRACE_BASE_FLAG_POS] != 0 ? 0.2 * GetU32BE(rx + CURRENT_TRACE_BASE_POS) : a;
-  const double k = GetU16BE(rx + CURRENT_TRACE_GAIN_POS) * 0.2 * base / TRACE_FACTOR_UNIT;
-  if (!Drawable(k)) return plan;
+  const bool own_base = layout.base_pos >= 0 && rx[layout.base_pos + TRACE_BASE_SIZE] != 0;
+  const double base = own_base ? 0.2 * GetU32BE(rx + layout.base_pos) : a;
+  const double k =
+      layout.gain_pos >= 0 ? GetU16BE(rx + layout.gain_pos) * 0.2 * base / TRACE_FACTOR_UNIT : base / TRACE_FACTOR_UNIT;
+  if (!(k < layout.factor_limit)) return plan;
   plan.drawn = true;
-  ReadTraceSamples(rx, end, CURRENT_TRACE_SAMPLES_POS, rx[TRACE_COUNT_POS], k, plan.values);
+  ReadTraceSamples(rx, end, layout.samples_pos, rx[layout.count_pos], k, plan.values);
   return plan;
 }
 

@@ -165,15 +165,27 @@ uint8_t OrderFromBarClick(int index);
 uint8_t OrderStepDown(uint8_t order);
 uint8_t OrderStepUp(uint8_t order);
 
-// ---- The controller's single-trace replies: voltage (210) and current (220) ----
+// ---- Single-trace replies ----
 // One trace of signed 8-bit samples with its own scale and the Graph page's ratio and
 // offset labels; neither names a phase.
 
-// The voltage trace is drawn only while its factor stays below this.
-constexpr double VOLTAGE_TRACE_FACTOR_LIMIT = 10.0;
+// Where the fields of a single-trace reply lie (frame bytes of rx_buffer) and how its
+// scale is made. The factor is A / 8192, or with a gain G * 0.2 * base / 8192, the base
+// being 0.2 times the base field when the byte after that field is set, else A.
+struct SingleTraceLayout {
+  uint16_t index_pos;    // u8, must be 0 or nothing changes
+  uint16_t count_pos;    // u8 n
+  uint16_t ratio_pos;    // u32 A
+  uint16_t samples_pos;  // first of n i8 samples
+  uint16_t offset_pos;   // i16
+  int gain_pos;          // u16 G; negative: no gain
+  int base_pos;          // u32 followed by its flag byte; negative: no base field
+  double ratio_scale;    // the ratio label shows A / 32768 times this
+  double factor_limit;   // the trace is drawn only while its factor stays below this
+};
 
 struct SingleTracePlan {
-  // Byte 5 not 0: nothing changes (the labels and the trace keep what they show).
+  // Index byte not 0: nothing changes (the labels and the trace keep what they show).
   bool accepted = false;
   QString ratio_text;
   QString offset_text;
@@ -184,7 +196,6 @@ struct SingleTracePlan {
 
 // Nothing when the reply is too short for its fixed fields; samples are taken only from
 // received bytes.
-std::optional<SingleTracePlan> PlanVoltageWave(const uint8_t* rx, size_t rx_count);
-std::optional<SingleTracePlan> PlanCurrentWave(const uint8_t* rx, size_t rx_count);
+std::optional<SingleTracePlan> PlanSingleTrace(const uint8_t* rx, size_t rx_count, const SingleTraceLayout& layout);
 
 }  // namespace shared

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto texts =
           DecodeCalibration(rx.data(), rx.size(), CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT))
     FUZZ_CHECK(texts->size() == CONTROLLER_CALIBRATION_FIELD_COUNT);
-  if (const auto rows = DecodeStepPowers(rx.data(), rx.size())) FUZZ_CHECK(rows->size() == STEP_POWER_ROWS);
+  if (const auto rows = DecodeStepPowers(rx.data(), rx.size(), CONTROLLER_STEP_POWERS))
+    FUZZ_CHECK(rows->size() == CONTROLLER_STEP_POWERS.rows);
   return 0;
 }

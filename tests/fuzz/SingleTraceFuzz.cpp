@@ -1,13 +1,15 @@
 // The controller's single voltage (210) and current (220) trace replies.
 #include "FuzzInput.h"
 #include "SignalReply.h"
+#include "pfc/ControllerTables.h"
 
 using namespace shared;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FitsReceiveBuffer(size)) return 0;
   const ExactBuffer rx(data, size);
-  for (auto plan : {PlanVoltageWave(rx.data(), rx.size()), PlanCurrentWave(rx.data(), rx.size())}) {
+  for (const SingleTraceLayout* layout : {&CONTROLLER_VOLTAGE_TRACE, &CONTROLLER_CURRENT_TRACE}) {
+    const auto plan = PlanSingleTrace(rx.data(), rx.size(), *layout);
     if (!plan) continue;
     // At most the stated count, and nothing unless accepted and drawn.
     FUZZ_CHECK(plan->values.size() <= 255);

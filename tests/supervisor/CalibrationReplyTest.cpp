@@ -132,7 +132,7 @@ TEST(Calibration, ControllerFieldsAndStepPowers) {
   f.I32(129 + 4 * 6, 2147483647);          // step 7 on L1, single precision
   f.I32(177 + 4 * 5, -2147483647 - 1);     // step 6 on L2
   const std::vector<uint8_t> frame = f.Frame();
-  const auto rows = DecodeStepPowers(frame.data(), frame.size());
+  const auto rows = DecodeStepPowers(frame.data(), frame.size(), CONTROLLER_STEP_POWERS);
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 12u);
   EXPECT_EQ((*rows)[0].step, "1");
@@ -149,6 +149,6 @@ TEST(Calibration, ControllerFieldsAndStepPowers) {
   // One byte short of step 12 on L3: the table is not decoded, the labels still are.
   f.PayloadSize(f.Payload().size() - 1);
   const std::vector<uint8_t> cut = f.Frame();
-  EXPECT_FALSE(DecodeStepPowers(cut.data(), cut.size()));
+  EXPECT_FALSE(DecodeStepPowers(cut.data(), cut.size(), CONTROLLER_STEP_POWERS));
   EXPECT_TRUE(DecodeCalibration(cut.data(), cut.size(), CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT));
 }

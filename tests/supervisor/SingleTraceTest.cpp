@@ -5,6 +5,7 @@
 
 #include "FrameBuilder.h"
 #include "SignalReply.h"
+#include "pfc/ControllerTables.h"
 
 using namespace shared;
 
@@ -25,11 +26,11 @@ struct TraceFrame : FrameFields<TraceFrame> {
 
 std::optional<SingleTracePlan> Voltage(const TraceFrame& f) {
   const std::vector<uint8_t> rx = f.Frame();
-  return PlanVoltageWave(rx.data(), rx.size());
+  return PlanSingleTrace(rx.data(), rx.size(), CONTROLLER_VOLTAGE_TRACE);
 }
 std::optional<SingleTracePlan> Current(const TraceFrame& f) {
   const std::vector<uint8_t> rx = f.Frame();
-  return PlanCurrentWave(rx.data(), rx.size());
+  return PlanSingleTrace(rx.data(), rx.size(), CONTROLLER_CURRENT_TRACE);
 }
 }  // namespace
 
@@ -123,7 +124,8 @@ TEST(SingleTraces, IndexShortRepliesAndCountsBeyondTheFrame) {
     const std::vector<uint8_t> rx = f.Frame();
     const std::unique_ptr<uint8_t[]> exact(new uint8_t[rx.size()]);
     std::copy(rx.begin(), rx.end(), exact.get());
-    const auto plan = command == 210 ? PlanVoltageWave(exact.get(), rx.size()) : PlanCurrentWave(exact.get(), rx.size());
+    const auto plan =
+        PlanSingleTrace(exact.get(), rx.size(), command == 210 ? CONTROLLER_VOLTAGE_TRACE : CONTROLLER_CURRENT_TRACE);
     ASSERT_TRUE(plan && plan->drawn);
     // Samples run to the end of the payload, never into the checksum.
     EXPECT_EQ(plan->values.size(), command == 210 ? 213u - 11u : 222u - 13u);
