@@ -1,7 +1,8 @@
 #pragma once
 // The write engine of both programs: one write request with its echo check and
-// attempts, the modal frame every button-started write runs in, and the sending of a
-// page's marked editors from that page's row table.
+// attempts, the modal frame that button-started writes and commands run in (not the
+// fire-and-forget resets and mode switches), and the sending of a page's marked editors
+// from that page's row table.
 #include <QString>
 #include <functional>
 #include <optional>
