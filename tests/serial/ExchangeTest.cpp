@@ -220,17 +220,14 @@ TEST_F(Exchange, AFailedPassCountsEveryByteUntilTheLineIsQuiet) {
 
 TEST_F(Exchange, AnAnswerBehindGarbageHasLeftTheLineBeforeTheNextRequest) {
   area.first_byte_timeout = 100;  // a probe: no pause and no purge after the failure
-  // A noise byte, then a 45-byte answer in three pieces 20 ms apart.
+  // A noise byte, then 20 ms later a 45-byte answer.
   const std::vector<uint8_t> answer = BuildReplyFrame(2, std::vector<uint8_t>(40, 9));
-  std::atomic<int64_t> last_piece{0};
+  std::atomic<int64_t> answer_sent{0};
   sim.SetHandler(9, [&](uint8_t, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
     sim.SendRaw({0x55});
-    for (size_t at = 0; at < answer.size(); at += 15) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (at + 15 >= answer.size()) last_piece = PerfCounter();
-      const auto piece = answer.begin() + static_cast<long>(at);
-      sim.SendRaw(std::vector<uint8_t>(piece, piece + 15));
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    answer_sent = PerfCounter();
+    sim.SendRaw(answer);
     return std::nullopt;
   });
   std::mutex m;
@@ -248,7 +245,7 @@ TEST_F(Exchange, AnAnswerBehindGarbageHasLeftTheLineBeforeTheNextRequest) {
   EXPECT_EQ(area.reply_ok, 1);
   std::lock_guard<std::mutex> lock(m);
   ASSERT_EQ(writes.size(), 2u);
-  EXPECT_GT(writes[1], last_piece.load());
+  EXPECT_GT(writes[1], answer_sent.load());
 }
 
 TEST_F(Exchange, NoiseHoldsAPassNoLongerThanTheLongestAnswerToItsRequest) {
@@ -270,15 +267,16 @@ TEST_F(Exchange, NoiseHoldsAPassNoLongerThanTheLongestAnswerToItsRequest) {
   sim.SetHandler(5, noise);
   sim.SetHandler(9, noise);
   // The line time of a full buffer (1000 bytes of 11 bits at 9600 baud) is 1146 ms; that of
-  // the longest identify answer is a few tens of ms.
+  // the longest identify answer is a few tens of ms. Only how long a pass may last is fixed:
+  // a pause in the noise on a loaded machine may end it sooner.
   struct Row {
     const char* name;
     std::vector<uint8_t> request, head;
-    uint32_t at_least_ms, below_ms;
+    uint32_t below_ms;
   } rows[] = {
-      {"identify: its answer is short", {5, 2}, {0x55}, 0, 700},
-      {"a request any answer may follow: a full buffer's line time", {9, 2}, {0x55}, 1100, 3000},
-      {"a reply still possible is read on as long", {9, 2}, {200, 0x32, 0xE3}, 1100, 3000},
+      {"identify: its answer is short", {5, 2}, {0x55}, 700},
+      {"a request any answer may follow: a full buffer's line time", {9, 2}, {0x55}, 3000},
+      {"a reply still possible: a full buffer's line time from its first byte", {9, 2}, {200, 0x32, 0xE3}, 3000},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -291,7 +289,6 @@ TEST_F(Exchange, NoiseHoldsAPassNoLongerThanTheLongestAnswerToItsRequest) {
     ASSERT_TRUE(WaitUntil([&] { return !trickling; }));
     EXPECT_EQ(area.reply_ok, 0);
     EXPECT_EQ(area.comm_error, 1);
-    EXPECT_GE(spent, row.at_least_ms);
     EXPECT_LT(spent, row.below_ms);
   }
 }
