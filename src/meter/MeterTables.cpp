@@ -17,7 +17,8 @@ const PollEntry POLL_REQUESTS[10] = {
 };
 
 // The identify answer is [5, 3, address] and the scan reads no more of it. The bound leaves room
-// for a few bytes beyond; a probe met by line noise waits its line time (about 24 ms) at most.
+// for a few bytes beyond; a probe met by line noise reads on at most its line time (about 24 ms)
+// past its first-byte wait.
 const ReplyBound REPLY_BOUNDS[1] = {
     {IDENTIFY_REQUEST[0], IDENTIFY_REQUEST[1], 16},
 };
