@@ -15,10 +15,18 @@ const PollEntry POLL_REQUESTS[10] = {
     {PollKind::Fixed, 10},      // Record
     {PollKind::Fixed, 20},      // File
 };
+
+// The identify answer is [5, 3, address] and the scan reads no more of it. The bound leaves room
+// for a few bytes beyond; a probe met by line noise reads on at most its line time (about 24 ms)
+// past its first-byte wait.
+const ReplyBound REPLY_BOUNDS[1] = {
+    {IDENTIFY_REQUEST[0], IDENTIFY_REQUEST[1], 16},
+};
 }  // namespace ampolux_link
 
 const LinkProfile AMPOLUX_LINK{ampolux_link::FRAME_MARKER, ampolux_link::FIRST_BYTE_TIMEOUT,
-                               ampolux_link::POLL_REQUESTS, 10};
+                               ampolux_link::POLL_REQUESTS, 10,
+                               ampolux_link::REPLY_BOUNDS, 1};
 const SupervisorProfile AMPOLUX_PROFILE{&AMPOLUX_LINK, ampolux_link::FIRST_BYTE_TIMEOUT, 100, 3, 256, 10, 7};
 
 const SignalLayout METER_SIGNAL_LAYOUT = {

@@ -14,6 +14,7 @@ namespace ampolux_link {
 constexpr uint8_t FRAME_MARKER = 2;
 constexpr uint16_t FIRST_BYTE_TIMEOUT = 1500;
 extern const shared::PollEntry POLL_REQUESTS[10];
+extern const shared::ReplyBound REPLY_BOUNDS[1];
 }  // namespace ampolux_link
 
 extern const shared::LinkProfile AMPOLUX_LINK;

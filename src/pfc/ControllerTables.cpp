@@ -14,10 +14,18 @@ const PollEntry POLL_REQUESTS[9] = {
     {PollKind::Fixed, 200},     // Debug
     {PollKind::Fixed, 20},      // File
 };
+
+// The identify answer is [5, 3, address] and the scan reads no more of it. The bound leaves room
+// for a few bytes beyond; a probe met by line noise reads on at most its line time (about 24 ms)
+// past its first-byte wait.
+const ReplyBound REPLY_BOUNDS[1] = {
+    {IDENTIFY_REQUEST[0], IDENTIFY_REQUEST[1], 16},
+};
 }  // namespace capriven_link
 
 const LinkProfile CAPRIVEN_LINK{capriven_link::FRAME_MARKER, capriven_link::FIRST_BYTE_TIMEOUT,
-                                capriven_link::POLL_REQUESTS, 9};
+                                capriven_link::POLL_REQUESTS, 9,
+                                capriven_link::REPLY_BOUNDS, 1};
 const SupervisorProfile CAPRIVEN_PROFILE{&CAPRIVEN_LINK, capriven_link::FIRST_BYTE_TIMEOUT, 100, 3, 256, 10, 7};
 
 const SignalLayout CONTROLLER_SIGNAL_LAYOUT = {

@@ -15,6 +15,7 @@ namespace capriven_link {
 constexpr uint8_t FRAME_MARKER = 1;
 constexpr uint16_t FIRST_BYTE_TIMEOUT = 700;
 extern const shared::PollEntry POLL_REQUESTS[9];
+extern const shared::ReplyBound REPLY_BOUNDS[1];
 }  // namespace capriven_link
 
 extern const shared::LinkProfile CAPRIVEN_LINK;

@@ -1,6 +1,8 @@
 #include "Frames.h"
 #include "ReplyPrefix.h"
 
+#include <algorithm>
+
 namespace shared {
 
 uint16_t FrameChecksum(uint8_t length_low, const uint8_t* payload, size_t length) {
@@ -54,6 +56,16 @@ bool CannotBecomeReply(const uint8_t* rx, size_t count, uint8_t marker) {
   if (count < 3) return false;
   const size_t length = AnnouncedLength(rx);
   return length > MAX_PAYLOAD || count > length + 5;
+}
+
+size_t LongestReplyPayload(const LinkProfile& link, const uint8_t* payload, size_t length) {
+  if (length >= 2) {
+    for (size_t i = 0; i < link.reply_bound_count; ++i) {
+      const ReplyBound& b = link.reply_bounds[i];
+      if (b.command == payload[0] && b.operation == payload[1]) return std::min<size_t>(b.longest_payload, MAX_PAYLOAD);
+    }
+  }
+  return MAX_PAYLOAD;
 }
 
 size_t BuildPollPayload(const LinkProfile& link, uint8_t page, uint8_t show_filtered, uint8_t phase_channel, uint8_t* out) {

@@ -33,14 +33,27 @@ struct PollEntry {
   uint8_t command;
 };
 
+// A request whose replies are known to be short: the longest payload any answer to it carries.
+struct ReplyBound {
+  uint8_t command;
+  uint8_t operation;
+  uint16_t longest_payload;
+};
+
 // The two points where the programs use the link differently, plus the first-byte time-out they
-// start with. Each program gives its own.
+// start with and the requests with short replies. Each program gives its own.
 struct LinkProfile {
   uint8_t frame_marker;
   uint16_t default_first_byte_timeout;
   const PollEntry* poll_requests;
   size_t poll_count;
+  const ReplyBound* reply_bounds = nullptr;
+  size_t reply_bound_count = 0;
 };
+
+// The longest reply payload the request `payload` can bring: its entry in the link's bounds,
+// MAX_PAYLOAD for any request they do not name.
+size_t LongestReplyPayload(const LinkProfile& link, const uint8_t* payload, size_t length);
 
 // The poll payload of `page` into `out` (5 bytes room); its length, 0 when the page polls nothing.
 // The waveform poll asks for filtered signals only when `show_filtered` is exactly 1.

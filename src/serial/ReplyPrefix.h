@@ -7,7 +7,8 @@ namespace shared {
 
 // True when the bytes received so far cannot begin a reply of this link, whatever follows:
 // a wrong start byte, another marker, a length beyond the longest reply, or more bytes
-// than the length announces. The exchange thread ends such a pass at once.
+// than the length announces. The exchange thread fails such a pass as garbled at once and
+// only reads the line on until it is quiet.
 bool CannotBecomeReply(const uint8_t* rx, size_t count, uint8_t marker);
 
 }  // namespace shared

@@ -33,6 +33,25 @@ void FinishPass(ExchangeArea& a) {
   a.NotifyPassEnd();
 }
 
+// Reads on after bytes that cannot become a reply, until REPLY_SILENCE_MS of silence or `end`
+// (a PerfCounter time), so that an answer still arriving has left the half-duplex line before
+// the next request. The bytes go on into `rx` up to a full buffer and are counted as far as it
+// holds them, as for any reply; the rest is read and dropped. Returns the count.
+size_t DrainGarbled(uint8_t* rx, size_t count, int64_t end, int64_t ticks_per_ms, const std::atomic<uint8_t>& stop) {
+  uint8_t spill[256];
+  for (;;) {
+    const int64_t left_ms = (end - PerfCounter()) / ticks_per_ms;
+    if (left_ms <= 0) return count;
+    const bool full = count >= FRAME_BUFFER_SIZE;
+    uint8_t* place = full ? spill : rx + count;
+    const size_t capacity = full ? sizeof spill : FRAME_BUFFER_SIZE - count;
+    const int32_t wait = static_cast<int32_t>(std::min<int64_t>(left_ms, REPLY_SILENCE_MS));
+    const int32_t got = ReadComBytes(wait, place, static_cast<int32_t>(capacity), &stop);
+    if (got <= 0) return count;
+    if (!full) count += static_cast<size_t>(got);
+  }
+}
+
 // The pause after a failed exchange; ends early when the thread is told to stop.
 void PauseMs(uint32_t ms, const std::atomic<uint8_t>& stop) {
   const uint32_t start = TickNow();
@@ -113,19 +132,34 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   // 5. Receive until REPLY_SILENCE_MS of silence or a full buffer. However the bytes trickle in, the
   // reply ends at the latest one line time of a full buffer after its first byte (so the
   // whole exchange within the first-byte time-out plus that); a reply cut there fails.
-  // Bytes that can no longer become a reply (line noise) end it at once, as garbled.
+  // Bytes that can no longer become a reply (line noise, another program's frame, bytes
+  // beyond the announced length) fail the pass as garbled, but the line is read on until the
+  // same silence: this request's answer may be arriving behind them, and the next request
+  // must not run into it. That answer began by the end of the first-byte wait (on a quiet
+  // line the pass ends there) and within REPLY_SILENCE_MS of the verdict; one line time of
+  // the longest reply to the request later it has left the line, so the reading ends then,
+  // whatever noise goes on.
   a.reply_ok.store(0);
   uint8_t rx[FRAME_BUFFER_SIZE] = {};
   size_t count = 0;
   bool cut = false;
   const uint16_t timeout = a.first_byte_timeout.load(std::memory_order_relaxed);
+  const int64_t ticks_per_ms = std::max<int64_t>(freq / 1000, 1);
   const auto room = [&count] { return static_cast<int32_t>(FRAME_BUFFER_SIZE - count); };
+  const int64_t first_wait_end = PerfCounter() + static_cast<int64_t>(timeout) * ticks_per_ms;
   const int32_t first = sent ? ReadComBytes(timeout, rx, room(), &a.thread_stop) : 0;
   if (first > 0) {
     count = static_cast<size_t>(first);
     const int64_t reply_end = PerfCounter() + char_time * static_cast<int64_t>(FRAME_BUFFER_SIZE);
-    const int64_t ticks_per_ms = std::max<int64_t>(freq / 1000, 1);
-    while (count < FRAME_BUFFER_SIZE && !CannotBecomeReply(rx, count, link.frame_marker)) {
+    for (;;) {
+      if (CannotBecomeReply(rx, count, link.frame_marker)) {
+        const int64_t verdict = PerfCounter();
+        const int64_t longest = static_cast<int64_t>(LongestReplyPayload(link, a.tx_buffer, a.tx_length) + 5);
+        const int64_t latest_answer_start = std::min(verdict + REPLY_SILENCE_MS * ticks_per_ms, first_wait_end);
+        count = DrainGarbled(rx, count, latest_answer_start + char_time * longest, ticks_per_ms, a.thread_stop);
+        break;
+      }
+      if (count >= FRAME_BUFFER_SIZE) break;
       const int64_t left_ms = (reply_end - PerfCounter()) / ticks_per_ms;
       if (left_ms <= 0) {
         cut = true;

@@ -88,6 +88,8 @@ TEST_F(LinkLossForm, APortChoiceUnderLineNoiseReturnsPromptly) {
 
   const auto start = std::chrono::steady_clock::now();
   form->COM_comportSelect(0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // The pass it meets reads the noise for 100 ms and a full buffer's line time (1.15 s) after
+  // the first byte, then pauses 1 s: about 2 s from here, however long the noise lasts.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(form->port_result, PORT_OK);
 }

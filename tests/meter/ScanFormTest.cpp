@@ -126,9 +126,10 @@ TEST_F(ScanForm, DeviceButtonsSelectTheirAddress) {
   }
 }
 
-// A noisy line: a byte every 90 ms, never a reply. Each probe and pass ends at the first
-// byte that cannot begin a reply, so the scans and the port choice do not wait for silence
-// that never comes, nor for the line time of a full buffer.
+// A noisy line: a byte every 90 ms, never a reply. A probe or pass fails at the first byte
+// that cannot begin a reply and reads the line on only as long as an answer to its request
+// could still be arriving, so the scans and the port choice do not wait for silence that
+// never comes: a probe not for the line time of a full buffer, a poll not beyond it.
 class NoisyLine : public ScanForm {
  protected:
   NoisyLine() { create = false; }
@@ -173,8 +174,9 @@ TEST_F(NoisyLine, APortChoiceWaitsOnlyUntilNoiseEndsThePassItMeets) {
   form->COM_comportSelect(0);
   const auto spent = Since(start);
   noise.join();
-  // 1.3 s, the first noise byte, then the 1 s pause after a failure; not another 1.15 s of noise first.
-  EXPECT_LT(spent, std::chrono::milliseconds(3000));
+  // 1.3 s, the first noise byte, 100 ms and a full buffer's line time (1.15 s) of noise, then
+  // the 1 s pause after a failure: about 3.6 s, not as long as the noise lasts.
+  EXPECT_LT(spent, std::chrono::milliseconds(6000));
   EXPECT_EQ(form->port_result, PORT_OK);
   sim->ClearFaults();
 }

@@ -181,12 +181,80 @@ TEST_F(Exchange, HangUpEndsThePassAndLosesThePort) {
   EXPECT_EQ(area.comm_error, 1);
 }
 
-TEST_F(Exchange, BytesThatCannotBecomeAReplyEndThePassAtOnce) {
+TEST_F(Exchange, AFailedPassCountsEveryByteUntilTheLineIsQuiet) {
   area.first_byte_timeout = 100;  // a probe: no pause after a failure
-  // Command 9 answers with `head`, then a byte every 10 ms (no 100 ms of silence) until the pass is over.
+  // Command 9 is answered by the row's pieces, written straight onto the line 20 ms apart.
+  std::vector<std::vector<uint8_t>> pieces;
+  sim.SetHandler(9, [&](uint8_t, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      sim.SendRaw(pieces[i]);
+    }
+    return std::nullopt;
+  });
+  struct Row {
+    const char* name;
+    std::vector<std::vector<uint8_t>> pieces;
+    uint16_t count;
+  } rows[] = {
+      {"nothing", {}, 0},
+      {"fewer than 5 bytes", {{200, 2, 2}}, 3},
+      {"a wrong start byte, then a whole answer", {{0x55}, {200, 2, 2, 9, 1, 12, 0}}, 8},
+      {"the other program's marker", {{200, 1, 2, 9, 1, 12, 0}}, 7},
+      {"a length no reply can have (996)", {{200, 0x32, 0xE4, 1, 2, 3}}, 6},
+      {"a byte fewer than announced", {{200, 2, 3, 9, 1, 13, 0}}, 7},
+      {"a byte more than announced", {{200, 2, 2, 9, 1, 12, 0, 0x55}}, 8},
+      {"a wrong checksum", {{200, 2, 2, 9, 1, 13, 0}}, 7},
+      {"a valid reply, then a stray byte", {{200, 2, 2, 9, 1, 12, 0}, {0x55}}, 8},
+      {"1500 bytes of noise: what the buffer holds", {std::vector<uint8_t>(1500, 0x55)}, 1000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    pieces = row.pieces;
+    Exchange1({9, 2});
+    EXPECT_EQ(area.rx_count, row.count);
+    EXPECT_EQ(area.reply_ok, 0);
+    EXPECT_EQ(area.comm_error, 1);
+  }
+}
+
+TEST_F(Exchange, AnAnswerBehindGarbageHasLeftTheLineBeforeTheNextRequest) {
+  area.first_byte_timeout = 100;  // a probe: no pause and no purge after the failure
+  // A noise byte, then 20 ms later a 45-byte answer.
+  const std::vector<uint8_t> answer = BuildReplyFrame(2, std::vector<uint8_t>(40, 9));
+  std::atomic<int64_t> answer_sent{0};
+  sim.SetHandler(9, [&](uint8_t, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+    sim.SendRaw({0x55});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    answer_sent = PerfCounter();
+    sim.SendRaw(answer);
+    return std::nullopt;
+  });
+  std::mutex m;
+  std::vector<int64_t> writes;
+  SetPortTraceHook([&](PortEvent e, int64_t t) {
+    std::lock_guard<std::mutex> lock(m);
+    if (e == PortEvent::Write) writes.push_back(t);
+  });
+
+  Exchange1({9, 2});
+  EXPECT_EQ(area.rx_count, 46);  // the noise byte and the whole answer
+  EXPECT_EQ(area.reply_ok, 0);
+  EXPECT_EQ(area.comm_error, 1);
+  Exchange1({7, 2});
+  EXPECT_EQ(area.reply_ok, 1);
+  std::lock_guard<std::mutex> lock(m);
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_GT(writes[1], answer_sent.load());
+}
+
+TEST_F(Exchange, NoiseHoldsAPassNoLongerThanTheLongestAnswerToItsRequest) {
+  area.first_byte_timeout = 100;  // a probe: no pause after a failure
+  // The request's command answers with `head`, then a byte every 10 ms (never 100 ms of
+  // silence) until the pass is over.
   std::vector<uint8_t> head;
   std::atomic<bool> pass_over{false}, trickling{false};
-  sim.SetHandler(9, [&](uint8_t, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+  const auto noise = [&](uint8_t, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
     trickling = true;
     sim.SendRaw(head);
     while (!pass_over) {
@@ -195,38 +263,33 @@ TEST_F(Exchange, BytesThatCannotBecomeAReplyEndThePassAtOnce) {
     }
     trickling = false;
     return std::nullopt;
-  });
+  };
+  sim.SetHandler(5, noise);
+  sim.SetHandler(9, noise);
+  // The line time of a full buffer (1000 bytes of 11 bits at 9600 baud) is 1146 ms; that of
+  // the longest identify answer is a few tens of ms. Only how long a pass may last is fixed:
+  // a pause in the noise on a loaded machine may end it sooner.
   struct Row {
     const char* name;
-    std::vector<uint8_t> head;
-    size_t count;  // where the pass ends; 0: the bytes could still become a reply
+    std::vector<uint8_t> request, head;
+    uint32_t below_ms;
   } rows[] = {
-      {"noise: no reply starts with 0x55", {0x55}, 1},
-      {"the other program's marker", {200, 0x01}, 2},
-      {"a length no reply can have (996)", {200, 0x32, 0xE4}, 3},
-      {"a whole reply, then one byte more", {200, 0x02, 2, 9, 1, 12, 0}, 8},
-      {"the longest reply announced (995)", {200, 0x32, 0xE3}, 0},
+      {"identify: its answer is short", {5, 2}, {0x55}, 700},
+      {"a request any answer may follow: a full buffer's line time", {9, 2}, {0x55}, 3000},
+      {"a reply still possible: a full buffer's line time from its first byte", {9, 2}, {200, 0x32, 0xE3}, 3000},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     head = row.head;
     pass_over = false;
     const uint32_t t = Millis();
-    Exchange1({9, 2});
+    Exchange1(row.request);
     const uint32_t spent = Millis() - t;
     pass_over = true;
     ASSERT_TRUE(WaitUntil([&] { return !trickling; }));
     EXPECT_EQ(area.reply_ok, 0);
     EXPECT_EQ(area.comm_error, 1);
-    if (row.count == 0) {
-      // Still read as ever, past its head, until silence or the line time of a full buffer (1146 ms).
-      EXPECT_GT(area.rx_count, 3u);
-      EXPECT_LT(spent, 1146u + 1000u);
-    } else {
-      // At once, where silence never comes: not at the bound of a full buffer.
-      EXPECT_LT(spent, 600u);
-      EXPECT_EQ(area.rx_count, row.count);
-    }
+    EXPECT_LT(spent, row.below_ms);
   }
 }
 

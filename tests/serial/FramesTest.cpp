@@ -179,3 +179,21 @@ TEST(Frames, PollRequests) {
   EXPECT_EQ(AMPOLUX_LINK.frame_marker, 2);
   EXPECT_EQ(CAPRIVEN_LINK.frame_marker, 1);
 }
+
+TEST(Frames, LongestReplyByRequest) {
+  struct Case {
+    const char* name;
+    const LinkProfile* link;
+    std::vector<uint8_t> request;
+    size_t longest;
+  } cases[] = {
+      {"the meter's identify", &AMPOLUX_LINK, {5, 2}, 16},
+      {"the controller's identify", &CAPRIVEN_LINK, {5, 2}, 16},
+      {"command 5 with another operation", &AMPOLUX_LINK, {5, 0, 1}, 995},
+      {"the waveform poll", &AMPOLUX_LINK, {230, 2, 0, 1, 0}, 995},
+      {"a raw request of the command alone", &CAPRIVEN_LINK, {5}, 995},
+      {"an empty raw request", &AMPOLUX_LINK, {}, 995},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LongestReplyPayload(*c.link, HeapCopy(c.request).get(), c.request.size()), c.longest) << c.name;
+}
