@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QLabel>
 #include <QTabWidget>
 #include <QWidget>
@@ -49,3 +50,16 @@ inline void ExpectCaptions(const QWidget& window, const QTabWidget& tabs, int la
     EXPECT_EQ(caption, language == 0 ? row.english : row.spanish);
   }
 }
+
+// A window fixture started in the language under test (the test's parameter: 0 English,
+// 1 Spanish), its captions as the start-up scan leaves them, before any reply is shown.
+template <class WindowFixture>
+class StartedInLanguage : public WindowFixture, public testing::WithParamInterface<int> {
+ protected:
+  StartedInLanguage() { this->configuration = "Language=" + QByteArray::number(this->GetParam()) + "\n"; }
+};
+
+inline std::string LanguageName(const testing::TestParamInfo<int>& info) {
+  return info.param == 0 ? "English" : "Spanish";
+}
+

@@ -88,19 +88,12 @@ const std::vector<CaptionRow> METER_CAPTIONS = {
     {"LAB_com", "PC serial port to use:", "Puerto serie del PC a utilizar:"},
 };
 
-// The window as started in the language under test (0 English, 1 Spanish) against a
-// simulated meter: captions as the start-up scan leaves them, before any reply is shown.
-class MeterCaptions : public SimFormFixture, public testing::WithParamInterface<int> {
- protected:
-  MeterCaptions() { configuration = "Language=" + QByteArray::number(GetParam()) + "\n"; }
-};
+class MeterCaptions : public StartedInLanguage<SimFormFixture> {};
 
 TEST_P(MeterCaptions, EveryCaptionFromTheTextsAfterStart) {
   ExpectCaptions(*form, *form->PGT_tab, GetParam(), METER_CAPTIONS);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MeterCaptions, testing::Values(0, 1), [](const testing::TestParamInfo<int>& info) {
-  return std::string(info.param == 0 ? "English" : "Spanish");
-});
+INSTANTIATE_TEST_SUITE_P(Languages, MeterCaptions, testing::Values(0, 1), LanguageName);
 
 }  // namespace

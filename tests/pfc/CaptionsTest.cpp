@@ -107,20 +107,12 @@ const std::vector<CaptionRow> CONTROLLER_CAPTIONS = {
     {"LAB_com", "PC serial port to use:", "Puerto serie del PC a utilizar:"},
 };
 
-// The window as started in the language under test (0 English, 1 Spanish) against a
-// simulated controller: captions as the start-up scan leaves them, before any reply is shown.
-class ControllerCaptions : public SimFormFixture, public testing::WithParamInterface<int> {
- protected:
-  ControllerCaptions() { configuration = "Language=" + QByteArray::number(GetParam()) + "\n"; }
-};
+class ControllerCaptions : public StartedInLanguage<SimFormFixture> {};
 
 TEST_P(ControllerCaptions, EveryCaptionFromTheTextsAfterStart) {
   ExpectCaptions(*form, *form->PGT_tab, GetParam(), CONTROLLER_CAPTIONS);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ControllerCaptions, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == 0 ? "English" : "Spanish");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, ControllerCaptions, testing::Values(0, 1), LanguageName);
 
 }  // namespace
