@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -174,6 +176,10 @@ void SimInstrument::WriteAll(const uint8_t* p, size_t n) {
 }
 
 void SimInstrument::Run() {
+  // The instrument is a device of its own: a machine loaded by other work must not make it
+  // answer late. Where the process may raise a thread's priority (CI runs as root) it does;
+  // elsewhere it runs as it is.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -10);
   std::vector<uint8_t> pending;
   auto last_byte = std::chrono::steady_clock::now();
   auto last_noise = last_byte;
