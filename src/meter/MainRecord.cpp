@@ -128,11 +128,13 @@ void TFRM_multimeter::TIM_recordTimer() {
 
   // This tick's own requests fill the sample; what they do not bring stays empty.
   ClearRecordSample(record_sample);
-  const auto exchange_and_show = [this](const std::vector<uint8_t>& payload) {
-    // A close asked meanwhile ends the tick: it has nothing to finish on the meter.
-    if (!PostRawRequest(exchange, bus_waiter, payload.data(), payload.size(), RECORD_TIMEOUT_MS, true) ||
-        bus_waiter.CloseRequested())
-      return false;
+  bool meter_answered = false;
+  const auto exchange_and_show = [this, &meter_answered](const std::vector<uint8_t>& payload) {
+    if (!PostRawRequest(exchange, bus_waiter, payload.data(), payload.size(), RECORD_TIMEOUT_MS, true)) return false;
+    meter_answered = meter_answered || exchange.reply_ok.load(std::memory_order_acquire) == 1;
+    // A close asked meanwhile ends a tick the meter has given nothing to; once it has, the
+    // tick goes on to write its row, and the window closes after it.
+    if (bus_waiter.CloseRequested() && !meter_answered) return false;
     for (int i = 0; i < 4; ++i) ShowReply();
     return true;
   };

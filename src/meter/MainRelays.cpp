@@ -90,9 +90,9 @@ void TFRM_multimeter::BOT_testwatchdogClick() {
                        BOX_OK | BOX_ICON_EXCLAMATION);
     return;
   }
-  // Hourglass and no polls until the meter has answered; the answer is not examined.
+  // Hourglass and no polls until the meter has answered; nothing is reported.
   WriteEngine::Frame frame(write_engine);
-  PostRawRequest(exchange, bus_waiter, request->data(), request->size(), WATCHDOG_TIMEOUT_MS, true);
+  write_engine.Command(*request, WATCHDOG_TIMEOUT_MS);
 }
 
 void TFRM_multimeter::BOT_startseqClick() {

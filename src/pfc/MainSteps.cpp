@@ -39,16 +39,6 @@ class LabelClick : public QObject {
   std::function<void()> action_;
 };
 
-// One command whose answer is only a status, sent once with its own first-byte time-out
-// (left so afterwards). WRITE_NO_ANSWER without an accepted echo.
-uint8_t CommandStatus(ExchangeArea& area, BusWaiter& waiter, const Payload& request, uint16_t first_byte_timeout) {
-  if (!PostRawRequest(area, waiter, request.data(), request.size(), first_byte_timeout, true) ||
-      area.thread_stop.load(std::memory_order_acquire) != 0)
-    return WRITE_NO_ANSWER;
-  const bool reply_ok = area.reply_ok.load(std::memory_order_acquire) == 1;
-  return EchoStatus(area.rx_buffer, area.rx_count, reply_ok, request).value_or(WRITE_NO_ANSWER);
-}
-
 }  // namespace
 
 void TFRM_powfactcont::ConnectStepHandlers() {
@@ -120,7 +110,7 @@ void TFRM_powfactcont::EditCounter(int step, const StepCounter& counter, QLabel*
 void TFRM_powfactcont::BOT_autostepClick() {
   if (bus_waiter.InErrorBox() || scanning) return;
   WriteEngine::Frame frame(write_engine);
-  const uint8_t status = CommandStatus(exchange, bus_waiter, AcquisitionRequest(), ACQUISITION_TIMEOUT_MS);
+  const uint8_t status = write_engine.Command(AcquisitionRequest(), ACQUISITION_TIMEOUT_MS);
   // The answers of the test command, as for the test sequence's opening.
   if (const std::optional<int> entry = SequenceFailureMessage(status))
     write_engine.ShowBox(TEXT_ACQUISITION_CAPTION, *entry, BOX_OK | BOX_ICON_EXCLAMATION);
@@ -129,8 +119,9 @@ void TFRM_powfactcont::BOT_autostepClick() {
 void TFRM_powfactcont::BOT_autostepsClick() {
   if (bus_waiter.InErrorBox() || scanning) return;
   WriteEngine::Frame frame(write_engine);
-  const uint8_t status = CommandStatus(exchange, bus_waiter, KvarReadingRequest(), KVAR_READING_TIMEOUT_MS);
-  if (exchange.thread_stop.load(std::memory_order_acquire) != 0) return;
+  const uint8_t status = write_engine.Command(KvarReadingRequest(), KVAR_READING_TIMEOUT_MS);
+  // A close during an unanswered reading ends it without a word.
+  if (exchange.thread_stop.load(std::memory_order_acquire) != 0 || write_engine.Abandoning()) return;
   if (CHK_stopsererr->isChecked() && exchange.reply_ok.load(std::memory_order_acquire) == 0)
     write_engine.BufferErrorBox();
   if (const std::optional<QString> text = KvarReadingMessage(status))

@@ -4,13 +4,17 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <QObject>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "TickBlocker.h"
 
@@ -50,9 +54,108 @@ bool IsWindowInput(QEvent::Type type) {
 // Input that goes to an object directly: a matched shortcut, text from an input method.
 bool IsObjectInput(QEvent::Type type) { return type == QEvent::Shortcut || type == QEvent::InputMethod; }
 
+// Builds a kept event when its turn comes.
+using EventMaker = std::function<std::shared_ptr<QEvent>()>;
+
+// The device a pointer event came from, or the primary one if it has gone since.
+class DeviceRef {
+ public:
+  explicit DeviceRef(const QPointingDevice* device) : device_(device) {}
+  const QPointingDevice* get() const { return device_ ? device_.data() : QPointingDevice::primaryPointingDevice(); }
+
+ private:
+  QPointer<const QPointingDevice> device_;
+};
+
+bool IsMouseEvent(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Keeps what `event` carries. A pointer event shares its point with its device, and every
+// later event of that device (those Qt makes while kept events are delivered too) rewrites
+// it: a copy would be delivered where the pointer is by then, a release outside its button.
+// So a pointer event is kept as its values and built afresh from them; other input carries
+// no point and is kept as a copy.
+EventMaker Keep(const QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (IsMouseEvent(type)) {
+    const auto* e = static_cast<const QMouseEvent*>(event);
+    return [type, local = e->position(), scene = e->scenePosition(), global = e->globalPosition(),
+            button = e->button(), buttons = e->buttons(), modifiers = e->modifiers(), source = e->source(),
+            device = DeviceRef(e->pointingDevice()), time = e->timestamp()] {
+      auto made = std::make_shared<QMouseEvent>(type, local, scene, global, button, buttons, modifiers, source,
+                                                device.get());
+      made->setTimestamp(time);
+      return made;
+    };
+  }
+  if (type == QEvent::Wheel) {
+    const auto* e = static_cast<const QWheelEvent*>(event);
+    return [local = e->position(), global = e->globalPosition(), pixels = e->pixelDelta(), angle = e->angleDelta(),
+            buttons = e->buttons(), modifiers = e->modifiers(), phase = e->phase(), inverted = e->inverted(),
+            source = e->source(), device = DeviceRef(e->pointingDevice()), time = e->timestamp()] {
+      auto made = std::make_shared<QWheelEvent>(local, global, pixels, angle, buttons, modifiers, phase, inverted,
+                                                source, device.get());
+      made->setTimestamp(time);
+      return made;
+    };
+  }
+  if (type == QEvent::TabletPress || type == QEvent::TabletMove || type == QEvent::TabletRelease) {
+    const auto* e = static_cast<const QTabletEvent*>(event);
+    return [type, local = e->position(), global = e->globalPosition(), pressure = e->pressure(),
+            x_tilt = static_cast<float>(e->xTilt()), y_tilt = static_cast<float>(e->yTilt()),
+            tangential = static_cast<float>(e->tangentialPressure()), rotation = e->rotation(),
+            z = static_cast<float>(e->z()), modifiers = e->modifiers(), button = e->button(), buttons = e->buttons(),
+            device = DeviceRef(e->pointingDevice()), time = e->timestamp()] {
+      auto made = std::make_shared<QTabletEvent>(type, device.get(), local, global, pressure, x_tilt, y_tilt,
+                                                 tangential, rotation, z, modifiers, button, buttons);
+      made->setTimestamp(time);
+      return made;
+    };
+  }
+  if (type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd ||
+      type == QEvent::TouchCancel) {
+    const auto* e = static_cast<const QTouchEvent*>(event);
+    struct Point {
+      int id;
+      QEventPoint::State state;
+      QPointF scene;
+      QPointF global;
+    };
+    std::vector<Point> points;
+    for (const QEventPoint& p : e->points()) points.push_back({p.id(), p.state(), p.scenePosition(), p.globalPosition()});
+    return [type, points = std::move(points), modifiers = e->modifiers(), device = DeviceRef(e->pointingDevice()),
+            time = e->timestamp()] {
+      QList<QEventPoint> made_points;
+      for (const Point& p : points) made_points.append(QEventPoint(p.id, p.state, p.scene, p.global));
+      auto made = std::make_shared<QTouchEvent>(type, device.get(), modifiers, made_points);
+      made->setTimestamp(time);
+      return made;
+    };
+  }
+  std::shared_ptr<QEvent> copy(event->clone());
+  return [copy] { return copy; };
+}
+
 struct Held {
   QPointer<QObject> receiver;
-  std::unique_ptr<QEvent> event;
+  QEvent::Type type;
+  EventMaker make;
+  // A close asked inside a wait: the operation that waited ends as a close requires. Only
+  // that one: the mark goes as soon as it has returned and kept input begins to move.
+  bool ends_operation = false;
 };
 
 class Keeper : public QObject {
@@ -79,8 +182,15 @@ class Keeper : public QObject {
   bool Busy() const { return depth_ > 0 || (!held_.empty() && !delivering_); }
 
   void DeferClose(QWindow* window) {
-    held_.push_back({window, std::make_unique<QCloseEvent>()});
+    held_.push_back({window, QEvent::Close, [] { return std::make_shared<QCloseEvent>(); }, depth_ > 0});
     if (depth_ == 0) replay_.start(0);
+  }
+
+  bool CloseAsked(const QWindow* window) const {
+    if (!window) return false;
+    for (const Held& h : held_)
+      if (h.ends_operation && h.receiver.data() == window) return true;
+    return false;
   }
 
   size_t Count() const { return held_.size(); }
@@ -104,12 +214,12 @@ class Keeper : public QObject {
     if (type == QEvent::MouseMove && !held_.empty()) {
       // Only where the pointer ended up matters between two clicks.
       Held& last = held_.back();
-      if (last.receiver == receiver && last.event->type() == QEvent::MouseMove) {
-        last.event.reset(event->clone());
+      if (last.receiver == receiver && last.type == QEvent::MouseMove) {
+        last.make = Keep(event);
         return true;
       }
     }
-    held_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+    held_.push_back({receiver, type, Keep(event)});
     return true;
   }
 
@@ -146,6 +256,9 @@ class Keeper : public QObject {
         replay_.start(250);
         return;
       }
+      // Whatever operation a close ended has returned by now: what the kept input starts
+      // runs as it would without the close, which comes in its turn after it.
+      for (Held& h : held_) h.ends_operation = false;
       Held next = std::move(held_.front());
       held_.pop_front();
       if (!next.receiver) continue;  // its window is gone
@@ -155,7 +268,8 @@ class Keeper : public QObject {
         bool& flag;
         ~Delivered() { flag = false; }
       } delivered{delivering_};
-      QCoreApplication::sendEvent(next.receiver, next.event.get());
+      const std::shared_ptr<QEvent> event = next.make();
+      QCoreApplication::sendEvent(next.receiver, event.get());
     }
   }
 
@@ -181,6 +295,8 @@ void ProcessEventsHoldingInput(QObject* owner) { TheKeeper().ProcessEvents(owner
 bool Busy() { return TheKeeper().Busy(); }
 
 void DeferClose(QWindow* window) { TheKeeper().DeferClose(window); }
+
+bool CloseAsked(const QWindow* window) { return TheKeeper().CloseAsked(window); }
 
 size_t HeldCount() { return TheKeeper().Count(); }
 

@@ -27,6 +27,11 @@ bool Busy();
 // the window system sends it, once its turn comes.
 void DeferClose(QWindow* window);
 
+// True from a close of `window` asked inside a wait until the operation that waited has
+// returned to the event loop: that operation ends as a close requires. What the kept input
+// starts afterwards, before the close's turn, runs as it would without it.
+bool CloseAsked(const QWindow* window);
+
 // How many events are kept (tests).
 size_t HeldCount();
 

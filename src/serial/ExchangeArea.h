@@ -133,11 +133,13 @@ class BusWaiter {
   // the window system in there: repaints, and a close request, which it notes here.
   void SetAfterPass(std::function<void()> after_pass) { after_pass_ = std::move(after_pass); }
   void AfterPass();
-  // The window was asked to close while a poster waited. The operation under way ends as
-  // it must at its next pass (a scan at once; a run of writes at once only while the
-  // device has taken none of them); the window closes after it.
-  void RequestClose() { close_requested_ = true; }
-  bool CloseRequested() const { return close_requested_; }
+  // Whether the window was asked to close while the operation under way waited for the
+  // bus. That operation ends as it must at its next pass (a scan at once; a run of writes
+  // at once only while the device has taken none of them; a recording tick once it has
+  // nothing the meter gave to write); the window closes after it. An operation that starts
+  // later, from input kept before the close, is not affected.
+  void SetCloseQuery(std::function<bool()> asked) { close_query_ = std::move(asked); }
+  bool CloseRequested() const { return close_query_ && close_query_(); }
 
  private:
   ExchangeArea& area_;
@@ -145,7 +147,7 @@ class BusWaiter {
   std::function<void()> after_pass_;
   bool in_box_ = false;
   bool in_after_pass_ = false;
-  bool close_requested_ = false;
+  std::function<bool()> close_query_;
 };
 
 // The raw-request handshake: waits for both flags to fall, writes the first-byte

@@ -61,6 +61,7 @@ SupervisorWindow::SupervisorWindow(Dialogs& dialogs_, QStringList args_, QString
   // While the window waits for the bus it repaints and hears a close request after each
   // pass; clicks and keys are kept for after the operation.
   bus_waiter.SetAfterPass([this] { InputHold::ProcessEventsHoldingInput(this); });
+  bus_waiter.SetCloseQuery([this] { return InputHold::CloseAsked(windowHandle()); });
 }
 
 SupervisorWindow::~SupervisorWindow() {
@@ -199,8 +200,8 @@ void SupervisorWindow::FormClose() {
 void SupervisorWindow::closeEvent(QCloseEvent* event) {
   if (InputHold::Busy() && windowHandle()) {
     // Asked while the window waits for the bus: the operation under way hears of it at
-    // its next pass and ends as it must, and the close comes in its turn after it.
-    bus_waiter.RequestClose();
+    // its next pass and ends as it must; what was clicked or typed before runs next, and
+    // the close comes in its turn after it.
     InputHold::DeferClose(windowHandle());
     event->ignore();
     return;

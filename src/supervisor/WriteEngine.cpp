@@ -97,6 +97,17 @@ uint8_t WriteEngine::Send(const Payload& request) {
   return WRITE_NO_ANSWER;
 }
 
+uint8_t WriteEngine::Command(const Payload& request, uint16_t first_byte_timeout) {
+  if (Stopping() ||
+      !PostRawRequest(area_, waiter_, request.data(), request.size(), first_byte_timeout, true) || Stopping())
+    return WRITE_NO_ANSWER;
+  const bool reply_ok = area_.reply_ok.load(std::memory_order_acquire) == 1;
+  const std::optional<uint8_t> status = EchoStatus(area_.rx_buffer, area_.rx_count, reply_ok, request);
+  if (!status) return WRITE_NO_ANSWER;
+  operation_acknowledged_ = true;
+  return *status;
+}
+
 void WriteEngine::BufferErrorBox() {
   // The poll stays off while the box is open, and inside a frame also after it.
   const bool was_active = poll_timer_ && poll_timer_->isActive();

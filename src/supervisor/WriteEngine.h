@@ -97,11 +97,16 @@ class WriteEngine {
   uint8_t SendStepRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t step, uint8_t code, uint32_t value) {
     return Send(StepRequest(command, operation, index, step, code, value));
   }
+  // One command whose answer is only a status, sent once with its own first-byte time-out
+  // (left so afterwards): the device's status from an accepted echo, or WRITE_NO_ANSWER.
+  // An answered command counts as taken, so its box is shown even if the window is closing.
+  uint8_t Command(const Payload& request, uint16_t first_byte_timeout);
   // Set by every accepted echo; the senders clear it.
   uint8_t write_acknowledged = 0;
-  // The window is closing and the device has taken none of this operation's writes: the
-  // operation ends at its next pass and shows nothing. Once one write was taken it goes
-  // on through its last write and its store, so the device never keeps half of it.
+  // The window was asked to close during this operation and the device has taken none of
+  // its writes or commands: the operation ends at its next pass and shows nothing. Once
+  // one was taken it goes on through its last write and its store, so the device never
+  // keeps half of it, and shows its one message.
   bool Abandoning() const;
 
   // Hourglass, poll timer off, pending replies consumed once the bus is idle; undone

@@ -146,6 +146,15 @@ class SimForm : public ::testing::Test {
     QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
                                              QEvent::MouseButtonRelease);
   }
+  // The pointer moved on to `at` in `target` (its centre by default), no button down: as a
+  // hand does after a click.
+  void SystemMove(QWidget* target, QPoint at = QPoint(-1, -1)) {
+    form->show();
+    if (at == QPoint(-1, -1)) at = target->rect().center();
+    const QPointF local = target->mapTo(form.get(), at);
+    QWindowSystemInterface::handleMouseEvent(form->windowHandle(), local, form->mapToGlobal(local), Qt::NoButton,
+                                             Qt::NoButton, QEvent::MouseMove);
+  }
   // A click on the tab of page `index`.
   void SystemClickTab(int index) { SystemClick(form->PGT_tab->tabBar(), form->PGT_tab->tabBar()->tabRect(index).center()); }
   // Each character of `text` pressed and released (digits, letters, '.').

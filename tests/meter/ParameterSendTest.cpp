@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <mutex>
 
 #include "BoxChecks.h"
 #include "EditorValues.h"
@@ -164,6 +165,81 @@ TEST_F(ParameterSend, ClicksAndKeysDuringASendComeAfterItInTheirOrder) {
   EXPECT_TRUE(form->edit_marks.IsMarked(form->TXT_p04));
   EXPECT_EQ(InputHold::HeldCount(), 0u);
 }
+
+TEST_F(ParameterSend, TwoButtonsClickedDuringASendEachActOnceAfterItInTheirOrder) {
+  SetPage(PAGE_PARAMETERS);
+  ASSERT_TRUE(PagesFilled());
+  Type(form->TXT_p02, "0.57");
+  sim->SetReplyDelayMs(400);
+  sim->ClearFrames();
+  QObject counting;
+  std::vector<QString> clicked;
+  for (QPushButton* b : {form->BOT_defaultpar, form->BOT_readpar})
+    QObject::connect(b, &QPushButton::clicked, &counting, [&clicked, b] { clicked.push_back(b->objectName()); });
+  // After the first write the user clicks "Default", moves on, clicks "Read" and moves on:
+  // each release comes where its own press was, not where the pointer went next.
+  QTimer::singleShot(0, [&] {
+    SystemClick(form->BOT_defaultpar);
+    SystemMove(form->TXT_p01);
+    SystemClick(form->BOT_readpar);
+    SystemMove(form->TXT_p03);
+  });
+  form->BOT_senddevice->click();
+  EXPECT_EQ(Writes(), (std::vector<std::vector<uint8_t>>{{20, 0, 30, 0, 0, 0, 57}, {20, 0, 200, 0}}));
+  EXPECT_TRUE(clicked.empty());
+  ASSERT_TRUE(PumpUntil([&] { return InputHold::HeldCount() == 0 && clicked.size() == 2; }));
+  EXPECT_EQ(clicked, (std::vector<QString>{"BOT_defaultpar", "BOT_readpar"}));
+  // "Read" came second: it dropped what "Default" had marked, and the meter's values return.
+  EXPECT_FALSE(form->edit_marks.IsMarked(form->TXT_p01));
+  ASSERT_TRUE(PumpUntil([&] { return form->TXT_p02->text() == "0.57"; }));
+  EXPECT_EQ(Writes().size(), 2u);
+  EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// During a send of the Parameters page's defaults to a late meter, the user clicks into
+// P02, types 3.25, clicks "Send to device" and moves on; `then_close`: then the window
+// manager's close comes. The value goes out after the first send either way.
+class TypedAndSentDuringASend : public ParameterSend {
+ protected:
+  void Run(bool then_close) {
+    SetPage(PAGE_PARAMETERS);
+    ASSERT_TRUE(PagesFilled());
+    form->BOT_defaultpar->click();
+    sim->SetReplyDelayMs(250);
+    sim->ClearFrames();
+    form->show();
+    QTimer::singleShot(0, [this, then_close] {
+      SystemClick(form->TXT_p02);
+      SystemType("3.25");
+      SystemClick(form->BOT_senddevice);
+      SystemMove(form->TXT_p04);
+      if (then_close) QWindowSystemInterface::handleCloseEvent(form->windowHandle());
+    });
+    form->BOT_senddevice->click();
+    // The first send is whole: the defaults and their store.
+    ASSERT_EQ(Writes().size(), 13u);
+    EXPECT_EQ(Writes().back(), (std::vector<uint8_t>{20, 0, 200, 0}));
+    EXPECT_TRUE(form->isVisible());
+    // Then the kept input: P02 alone, in hundredths, and its store.
+    if (then_close) {
+      ASSERT_TRUE(PumpUntilClosed());
+      EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return Writes().size() == 15; }));
+    }
+    const std::vector<std::vector<uint8_t>> writes = Writes();
+    ASSERT_EQ(writes.size(), 15u);
+    EXPECT_EQ(writes[13], (std::vector<uint8_t>{20, 0, 30, 0, 0, 1, 0x45}));
+    EXPECT_EQ(writes[14], (std::vector<uint8_t>{20, 0, 200, 0}));
+    std::lock_guard<std::mutex> lock(model->mutex);
+    EXPECT_EQ(model->params.stores, 2);
+    EXPECT_TRUE(dialogs.Messages().empty());
+  }
+};
+
+TEST_F(TypedAndSentDuringASend, TheValueIsWrittenAndStoredAfterTheFirstSend) { Run(false); }
+
+TEST_F(TypedAndSentDuringASend, ACloseAfterItWaitsUntilTheValueIsWrittenAndStored) { Run(true); }
 
 TEST_F(ParameterSend, ReadButtonDropsEditsAndRereads) {
   SetPage(PAGE_ALARMS);

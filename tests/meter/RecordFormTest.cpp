@@ -294,6 +294,53 @@ TEST_F(RecordForm, AClickAndKeysDuringATickOnASilentMeterComeAfterIt) {
   sim->ClearFaults();
 }
 
+TEST_F(RecordForm, StopAndACheckBoxClickedDuringATickOnASilentMeterEachActOnceAfterIt) {
+  SetPage(PAGE_RECORD);
+  form->CHK_onlytotals->setChecked(false);
+  form->BOT_okrec->click();
+  ASSERT_FALSE(form->CHK_onlytotals->isEnabled());  // locked while recording
+  sim->InjectFault(SimFault::Silence, -1);
+  form->show();
+  QObject counting;
+  int stops = 0;
+  QObject::connect(form->BOT_cancelrec, &QPushButton::clicked, &counting, [&stops] { ++stops; });
+  // STOP, the pointer moved on, the check box STOP unlocks, the pointer moved on again.
+  QTimer::singleShot(0, [&] {
+    SystemClick(form->BOT_cancelrec);
+    SystemMove(form->TXT_destfolder);
+    SystemClick(form->CHK_onlytotals);
+    SystemMove(form->TXT_timerecord);
+  });
+  Tick();
+  EXPECT_EQ(stops, 0);
+  EXPECT_TRUE(form->TIM_record->isActive());
+  ASSERT_TRUE(PumpUntil([&] { return InputHold::HeldCount() == 0 && stops > 0; }));
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(form->TIM_record->isActive());
+  EXPECT_TRUE(form->BOT_cancelrec->isChecked());
+  // The check box got its click after STOP had unlocked it, and only one.
+  EXPECT_TRUE(form->CHK_onlytotals->isChecked());
+  sim->ClearFaults();
+}
+
+TEST_F(RecordForm, AWindowSystemCloseDuringATickTheMeterAnswersWritesItsRowThenCloses) {
+  form->BOT_okrec->click();
+  sim->SetReplyDelayMs(300);
+  AskWindowSystemCloseAfter(0);  // comes in once the meter has answered the tick's request
+  Tick();
+  ASSERT_NE(close_asked.time_since_epoch().count(), 0);
+  const QList<QByteArray> lines = Lines(ReadFile(Day()));
+  ASSERT_EQ(lines.size(), 2);  // the header and the tick's row
+  const QList<QByteArray> fields = lines[1].split(';');
+  ASSERT_GT(fields.size(), 1);
+  EXPECT_EQ(fields[0], "10:00:00");
+  EXPECT_FALSE(fields[1].isEmpty());  // the meter's reading, not an empty sample
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_TRUE(PumpUntilClosed());
+  EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
+  EXPECT_EQ(Lines(ReadFile(Day())).size(), 2);
+}
+
 TEST_F(RecordForm, UnwritableFolderShowsOneBoxAndGoesOn) {
   // /proc takes no new file, whoever runs the test.
   form->TXT_destfolder->setText(QStringLiteral("/proc"));

@@ -96,6 +96,21 @@ TEST_F(StepCommandsForm, AcquisitionStatusChoosesTheBoxAndLeavesTheLongTimeOut) 
   }
 }
 
+TEST_F(StepCommandsForm, AWindowSystemCloseDuringAnAcquisitionTheControllerRefusesShowsItsBoxThenCloses) {
+  AnswerWith(40, 2);
+  sim->SetReplyDelayMs(300);
+  AskWindowSystemCloseAfter(0);  // comes in once the controller has answered
+  form->BOT_autostep->click();
+  ASSERT_NE(close_asked.time_since_epoch().count(), 0);
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Automatic steps acquisition",
+                                                     "Impossible set sequence.\n\rThe device must be in manual mode",
+                                                     BOX_OK | BOX_ICON_EXCLAMATION}}));
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_TRUE(PumpUntilClosed());
+  EXPECT_TRUE(files.ReadSettings().contains("[Configuration]"));
+  EXPECT_EQ(Sent(40).size(), 1u);
+}
+
 TEST_F(StepCommandsForm, AcquisitionButtonShowsTheControllersFlag) {
   model->SetOption("acquisition_seconds", "1");
   model->SetOption("mode", "man");

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "BoxChecks.h"
+#include "InputHold.h"
 #include "pfc/FormFixture.h"
 
 using namespace shared;
@@ -82,6 +83,36 @@ TEST_F(StepsForm, AllTwelveStepsGoOutAsOneMaskAndLightTheLamps) {
   ASSERT_TRUE(PumpUntil([&] { return LampOn(*form, 2); }));
   // The buttons stay as the user set them.
   for (int k = 1; k <= STEP_COUNT; ++k) EXPECT_TRUE(form->BOT_man_k[k]->isChecked()) << k;
+}
+
+TEST_F(StepsForm, StepButtonsClickedDuringASendToASilentControllerEachToggleOnceAfterIt) {
+  SetMode("man");
+  form->show();
+  SetPage(PAGE_TEST);
+  QApplication::processEvents();
+  sim->InjectFault(SimFault::Silence, -1);
+  sim->ClearFrames();
+  // While the send waits, steps 3 and 5 are clicked, the pointer moving on after each.
+  QTimer::singleShot(0, [&] {
+    SystemClick(form->BOT_man_k[3]);
+    SystemMove(form->LAB_manstep);
+    SystemClick(form->BOT_man_k[5]);
+    SystemMove(form->LAB_manstep);
+  });
+  form->BOT_senddeviceman->click();
+  EXPECT_EQ(Writes(30), (std::vector<Payload>{{30, 0, 3, 0, 0}}));
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Send new steps combination",
+                                                     "Impossible set new step combination.\n\rCommunication problem.",
+                                                     BOX_OK | BOX_ICON_EXCLAMATION}}));
+  EXPECT_FALSE(form->BOT_man_k[3]->isChecked());
+  sim->ClearFaults();
+  ASSERT_TRUE(PumpUntil([&] { return InputHold::HeldCount() == 0 && form->BOT_man_k[5]->isChecked(); }));
+  for (int k = 1; k <= STEP_COUNT; ++k) EXPECT_EQ(form->BOT_man_k[k]->isChecked(), k == 3 || k == 5) << k;
+  // The next send carries both.
+  sim->ClearFrames();
+  form->BOT_senddeviceman->click();
+  EXPECT_EQ(Writes(30), (std::vector<Payload>{{30, 0, 3, 0, 0x14}}));
+  ASSERT_TRUE(PumpUntil([&] { return LampOn(*form, 3) && LampOn(*form, 5); }));
 }
 
 TEST_F(StepsForm, ManualStepsStatusAndModeChooseTheBox) {
