@@ -16,15 +16,15 @@
 #include <memory>
 #include <vector>
 
+#include <private/qcoreapplication_p.h>
+
 #include "TickBlocker.h"
 
 namespace shared {
 
 namespace {
 
-// User input as it reaches a top-level window from the window system. The window hands it
-// on to its widgets, so holding it here keeps it from every widget.
-bool IsWindowInput(QEvent::Type type) {
+bool IsMouseEvent(QEvent::Type type) {
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -34,6 +34,17 @@ bool IsWindowInput(QEvent::Type type) {
     case QEvent::NonClientAreaMouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonDblClick:
     case QEvent::NonClientAreaMouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// User input as it reaches a top-level window from the window system. The window hands it
+// on to its widgets, so holding it here keeps it from every widget.
+bool IsWindowInput(QEvent::Type type) {
+  if (IsMouseEvent(type)) return true;
+  switch (type) {
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -66,22 +77,6 @@ class DeviceRef {
  private:
   QPointer<const QPointingDevice> device_;
 };
-
-bool IsMouseEvent(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::NonClientAreaMouseMove:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Keeps what `event` carries. A pointer event shares its point with its device, and every
 // later event of that device (those Qt makes while kept events are delivered too) rewrites
@@ -268,8 +263,11 @@ class Keeper : public QObject {
         bool& flag;
         ~Delivered() { flag = false; }
       } delivered{delivering_};
+      // Spontaneous, as the window system sent it: Qt hands a wheel turn on to the parents of
+      // the widget under the pointer, and focuses a clicked widget, only for such input.
       const std::shared_ptr<QEvent> event = next.make();
-      QCoreApplication::sendEvent(next.receiver, event.get());
+      QCoreApplicationPrivate::setEventSpontaneous(event.get(), true);
+      QCoreApplication::instance()->notify(next.receiver, event.get());
     }
   }
 
