@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -141,12 +142,19 @@ class NoisyLine : public ScanForm {
   static std::chrono::milliseconds Since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t);
   }
+  // What a scan may spend on each probe. A probe here takes about 140 ms (the frame, the
+  // 100 ms wait for a first byte, identify's drain of a few tens of ms, the turnaround);
+  // a sanitized build on a loaded machine has been seen to take twice that. A probe that
+  // drained to the line time of a full buffer would take over 1.25 s, one that drained until
+  // silence would never end: four times the time a probe takes, under half the shortest
+  // wrong one.
+  static constexpr std::chrono::milliseconds PER_PROBE{600};
 };
 
 TEST_F(NoisyLine, TheStartUpScanAndTheScanButtonEndProbeByProbe) {
   auto start = std::chrono::steady_clock::now();
   form->FormCreate();  // addresses 1..10 on COM1, twice: first as the first port, then in its turn
-  EXPECT_LT(Since(start), std::chrono::milliseconds(5000));
+  EXPECT_LT(Since(start), 20 * PER_PROBE);  // the window's own making included
   EXPECT_EQ(IdentifiedAddresses().size(), 20u);
 
   form->COM_comportSelect(0);  // COM1 picked: the scan probes it alone
@@ -154,7 +162,7 @@ TEST_F(NoisyLine, TheStartUpScanAndTheScanButtonEndProbeByProbe) {
   sim->ClearFrames();
   start = std::chrono::steady_clock::now();
   form->BOT_scanClick();  // 99 addresses
-  EXPECT_LT(Since(start), std::chrono::milliseconds(30000));
+  EXPECT_LT(Since(start), 99 * PER_PROBE);
   EXPECT_EQ(IdentifiedAddresses().size(), 99u);
   EXPECT_EQ(form->exchange.device_address, 1);
   EXPECT_TRUE(form->BOT_dev1->isHidden());
@@ -165,18 +173,24 @@ TEST_F(NoisyLine, APortChoiceWaitsOnlyUntilNoiseEndsThePassItMeets) {
   form->FormCreate();
   sim->ClearFrames();
   ASSERT_TRUE(PumpUntil([&] { return sim->FrameCount() > 0; }));  // a poll has just gone out
-  // The meter stays silent; 1.3 s into the pass, within its 1.5 s wait for a first byte, noise starts.
-  std::thread noise([this] {
+  // The meter stays silent; 1.3 s into the pass, within its 1.5 s wait for a first byte, noise
+  // starts. It lasts until the choice is made, but 30 s at most, so that a choice waiting for
+  // the noise to end fails on its time instead of hanging the run.
+  std::atomic<bool> chosen{false};
+  std::thread noise([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     sim->InjectFault(SimFault::Trickle, -1);
+    WaitUntil([&] { return chosen.load(); }, 30000);
+    sim->ClearFaults();
   });
   const auto start = std::chrono::steady_clock::now();
   form->COM_comportSelect(0);
   const auto spent = Since(start);
+  chosen = true;
   noise.join();
   // 1.3 s, the first noise byte, 100 ms and a full buffer's line time (1.15 s) of noise, then
-  // the 1 s pause after a failure: about 3.6 s, not as long as the noise lasts.
-  EXPECT_LT(spent, std::chrono::milliseconds(6000));
+  // the 1 s pause after a failure: about 3.6 s, mostly fixed waits that a loaded machine
+  // hardly stretches. Four times that, and half the time the noise lasts.
+  EXPECT_LT(spent, std::chrono::milliseconds(15000));
   EXPECT_EQ(form->port_result, PORT_OK);
-  sim->ClearFaults();
 }

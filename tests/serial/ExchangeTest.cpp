@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -246,6 +247,69 @@ TEST_F(Exchange, AnAnswerBehindGarbageHasLeftTheLineBeforeTheNextRequest) {
   std::lock_guard<std::mutex> lock(m);
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_GT(writes[1], answer_sent.load());
+}
+
+TEST_F(Exchange, ALongAnswerBehindGarbageIsReadToItsLastByteBeyondTheFirstByteWait) {
+  // A noise byte, then 20 ms later a 405-byte answer at the pace of a 9600-baud line (11 bits
+  // a byte, about 460 ms). Begun within the 100 ms first-byte wait, it is still arriving some
+  // 400 ms after the wait is over, and has ended long before the drain's bound: the wait's
+  // end plus the longest answer's line time (1146 ms).
+  const std::vector<uint8_t> answer = BuildReplyFrame(2, std::vector<uint8_t>(400, 9));
+  std::atomic<int64_t> request_heard{0}, longest_pause{0}, last_byte_sent{0};
+  sim.SetHandler(9, [&](uint8_t, const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+    request_heard = PerfCounter();
+    sim.SendRaw({0x55});
+    int64_t last = PerfCounter(), pause = 0;
+    // Due times, not sleeps: a late wake-up sends at once what has fallen due.
+    const auto begin = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    constexpr size_t PIECE = 8;
+    for (size_t at = 0; at < answer.size(); at += PIECE) {
+      std::this_thread::sleep_until(begin + std::chrono::microseconds(1146 * static_cast<int64_t>(at)));
+      const auto piece = answer.begin() + static_cast<long>(at);
+      sim.SendRaw(std::vector<uint8_t>(piece, piece + static_cast<long>(std::min(PIECE, answer.size() - at))));
+      const int64_t now = PerfCounter();
+      pause = std::max(pause, now - last);
+      last = now;
+    }
+    longest_pause = pause;
+    last_byte_sent = last;
+    return std::nullopt;
+  });
+  std::mutex m;
+  std::vector<int64_t> writes;
+  SetPortTraceHook([&](PortEvent e, int64_t t) {
+    std::lock_guard<std::mutex> lock(m);
+    if (e == PortEvent::Write) writes.push_back(t);
+  });
+
+  // A loaded machine may stop the instrument for as long as the 100 ms of silence that ends a
+  // reply, and the pass then rightly ends there: such a run shows nothing and is run again.
+  // Half that already counts, as the pseudo-terminal's delivery may stretch a gap further.
+  constexpr int64_t PAUSE_NS = 50000000;
+  for (int run = 1;; ++run) {
+    ASSERT_LE(run, 5) << "the instrument was paused in every run";
+    request_heard = longest_pause = last_byte_sent = 0;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      writes.clear();
+    }
+    area.first_byte_timeout = 100;  // a probe: no pause and no purge after the failure
+    Exchange1({9, 2});
+    const uint16_t count = area.rx_count;
+    EXPECT_EQ(area.reply_ok, 0);
+    EXPECT_EQ(area.comm_error, 1);
+    area.first_byte_timeout = 1500;  // the good answer may be slow on a loaded machine
+    Exchange1({7, 2});
+    ASSERT_TRUE(WaitUntil([&] { return last_byte_sent.load() != 0; }));
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_EQ(writes.size(), 2u);
+    if (request_heard - writes[0] > PAUSE_NS || longest_pause > PAUSE_NS) continue;
+    EXPECT_EQ(count, 406);  // the noise byte and the whole answer
+    EXPECT_GT(writes[1], last_byte_sent.load());
+    EXPECT_EQ(area.reply_ok, 1);
+    EXPECT_EQ(area.rx_buffer[4], replies.load());
+    break;
+  }
 }
 
 TEST_F(Exchange, NoiseHoldsAPassNoLongerThanTheLongestAnswerToItsRequest) {
