@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +45,26 @@ uint32_t Millis() {
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
 }
+
+// When the port wrote each request, from the port's trace (the exchange's own clock).
+class WriteTimes {
+ public:
+  WriteTimes() {
+    SetPortTraceHook([this](PortEvent e, int64_t t) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (e == PortEvent::Write) times_.push_back(t);
+    });
+  }
+  ~WriteTimes() { SetPortTraceHook(nullptr); }
+  std::vector<int64_t> Taken() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(times_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int64_t> times_;
+};
 
 class Exchange : public ::testing::Test {
  protected:
@@ -231,12 +252,7 @@ TEST_F(Exchange, AnAnswerBehindGarbageHasLeftTheLineBeforeTheNextRequest) {
     sim.SendRaw(answer);
     return std::nullopt;
   });
-  std::mutex m;
-  std::vector<int64_t> writes;
-  SetPortTraceHook([&](PortEvent e, int64_t t) {
-    std::lock_guard<std::mutex> lock(m);
-    if (e == PortEvent::Write) writes.push_back(t);
-  });
+  WriteTimes write_times;
 
   Exchange1({9, 2});
   EXPECT_EQ(area.rx_count, 46);  // the noise byte and the whole answer
@@ -244,7 +260,7 @@ TEST_F(Exchange, AnAnswerBehindGarbageHasLeftTheLineBeforeTheNextRequest) {
   EXPECT_EQ(area.comm_error, 1);
   Exchange1({7, 2});
   EXPECT_EQ(area.reply_ok, 1);
-  std::lock_guard<std::mutex> lock(m);
+  const std::vector<int64_t> writes = write_times.Taken();
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_GT(writes[1], answer_sent.load());
 }
@@ -275,12 +291,7 @@ TEST_F(Exchange, ALongAnswerBehindGarbageIsReadToItsLastByteBeyondTheFirstByteWa
     last_byte_sent = last;
     return std::nullopt;
   });
-  std::mutex m;
-  std::vector<int64_t> writes;
-  SetPortTraceHook([&](PortEvent e, int64_t t) {
-    std::lock_guard<std::mutex> lock(m);
-    if (e == PortEvent::Write) writes.push_back(t);
-  });
+  WriteTimes write_times;
 
   // A loaded machine may stop the instrument for as long as the 100 ms of silence that ends a
   // reply, and the pass then rightly ends there: such a run shows nothing and is run again.
@@ -289,10 +300,6 @@ TEST_F(Exchange, ALongAnswerBehindGarbageIsReadToItsLastByteBeyondTheFirstByteWa
   for (int run = 1;; ++run) {
     ASSERT_LE(run, 5) << "the instrument was paused in every run";
     request_heard = longest_pause = last_byte_sent = 0;
-    {
-      std::lock_guard<std::mutex> lock(m);
-      writes.clear();
-    }
     area.first_byte_timeout = 100;  // a probe: no pause and no purge after the failure
     Exchange1({9, 2});
     const uint16_t count = area.rx_count;
@@ -301,7 +308,7 @@ TEST_F(Exchange, ALongAnswerBehindGarbageIsReadToItsLastByteBeyondTheFirstByteWa
     area.first_byte_timeout = 1500;  // the good answer may be slow on a loaded machine
     Exchange1({7, 2});
     ASSERT_TRUE(WaitUntil([&] { return last_byte_sent.load() != 0; }));
-    std::lock_guard<std::mutex> lock(m);
+    const std::vector<int64_t> writes = write_times.Taken();
     ASSERT_EQ(writes.size(), 2u);
     if (request_heard - writes[0] > PAUSE_NS || longest_pause > PAUSE_NS) continue;
     EXPECT_EQ(count, 406);  // the noise byte and the whole answer
