@@ -78,18 +78,25 @@ bool WriteEngine::Stopping() const { return area_.thread_stop.load(std::memory_o
 
 bool WriteEngine::Abandoning() const { return waiter_.CloseRequested() && !operation_acknowledged_; }
 
+bool WriteEngine::PostOnce(const Payload& request, uint16_t first_byte_timeout, std::optional<uint8_t>& status) {
+  status.reset();
+  if (Stopping() || !PostRawRequest(area_, waiter_, request.data(), request.size(), first_byte_timeout, true) ||
+      Stopping())
+    return false;
+  const bool reply_ok = area_.reply_ok.load(std::memory_order_acquire) == 1;
+  status = EchoStatus(area_.rx_buffer, area_.rx_count, reply_ok, request);
+  if (status) operation_acknowledged_ = true;
+  return true;
+}
+
 uint8_t WriteEngine::Send(const Payload& request) {
   for (int attempt = 0; attempt < profile_.attempts; ++attempt) {
     // Refused (too long), the exchange thread gone, or a close that ends the operation:
     // nothing more to try, and no box.
-    if (Stopping() || Abandoning() ||
-        !PostRawRequest(area_, waiter_, request.data(), request.size(), profile_.first_byte_timeout, true) ||
-        Stopping())
-      return WRITE_NO_ANSWER;
-    const bool reply_ok = area_.reply_ok.load(std::memory_order_acquire) == 1;
-    if (auto status = EchoStatus(area_.rx_buffer, area_.rx_count, reply_ok, request)) {
+    std::optional<uint8_t> status;
+    if (Abandoning() || !PostOnce(request, profile_.first_byte_timeout, status)) return WRITE_NO_ANSWER;
+    if (status) {
       write_acknowledged = 1;
-      operation_acknowledged_ = true;
       return *status;
     }
     if (!Abandoning() && hooks_.stop_on_error && hooks_.stop_on_error()) BufferErrorBox();
@@ -98,14 +105,9 @@ uint8_t WriteEngine::Send(const Payload& request) {
 }
 
 uint8_t WriteEngine::Command(const Payload& request, uint16_t first_byte_timeout) {
-  if (Stopping() ||
-      !PostRawRequest(area_, waiter_, request.data(), request.size(), first_byte_timeout, true) || Stopping())
-    return WRITE_NO_ANSWER;
-  const bool reply_ok = area_.reply_ok.load(std::memory_order_acquire) == 1;
-  const std::optional<uint8_t> status = EchoStatus(area_.rx_buffer, area_.rx_count, reply_ok, request);
-  if (!status) return WRITE_NO_ANSWER;
-  operation_acknowledged_ = true;
-  return *status;
+  std::optional<uint8_t> status;
+  PostOnce(request, first_byte_timeout, status);
+  return status.value_or(WRITE_NO_ANSWER);
 }
 
 void WriteEngine::BufferErrorBox() {

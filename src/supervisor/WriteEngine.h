@@ -151,6 +151,10 @@ class WriteEngine {
 
  private:
   bool Stopping() const;  // the window is closing: the exchange thread is gone
+  // Posts `request` once and waits for the answer; false when it could not be posted (too
+  // long, or the thread is gone). `status` is the device's status from an accepted echo,
+  // which counts the operation as taken.
+  bool PostOnce(const Payload& request, uint16_t first_byte_timeout, std::optional<uint8_t>& status);
   QString Text(int entry) const;
 
   ExchangeArea& area_;
