@@ -1,22 +1,23 @@
 #include "InputHold.h"
 
-#include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QInputEvent>
+#include <QInputMethodEvent>
 #include <QObject>
 #include <QPointer>
-#include <QPointingDevice>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
-#include <private/qcoreapplication_p.h>
+#include <private/qeventpoint_p.h>
+#include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include "TickBlocker.h"
 
@@ -24,142 +25,252 @@ namespace shared {
 
 namespace {
 
-bool IsMouseEvent(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::NonClientAreaMouseMove:
-      return true;
+using Qpa = QWindowSystemInterfacePrivate;
+
+// A copy of the user's input as the platform handed it over, before Qt has made anything of
+// it. Null for the close (it is heard at once) and for whatever is not input.
+std::unique_ptr<Qpa::WindowSystemEvent> CopyOfInput(const Qpa::WindowSystemEvent& e) {
+  switch (e.type) {
+    case Qpa::Mouse:
+      return std::make_unique<Qpa::MouseEvent>(static_cast<const Qpa::MouseEvent&>(e));
+    case Qpa::Wheel:
+      return std::make_unique<Qpa::WheelEvent>(static_cast<const Qpa::WheelEvent&>(e));
+    case Qpa::Key: {
+      const auto& key = static_cast<const Qpa::KeyEvent&>(e);
+      // Qt's own question, asked while it handles a key it let through: answered at once.
+      if (key.keyType == QEvent::ShortcutOverride) return nullptr;
+      return std::make_unique<Qpa::KeyEvent>(key);
+    }
+    case Qpa::Touch:
+      return std::make_unique<Qpa::TouchEvent>(static_cast<const Qpa::TouchEvent&>(e));
+    case Qpa::Tablet:
+      return std::make_unique<Qpa::TabletEvent>(static_cast<const Qpa::TabletEvent&>(e));
+    case Qpa::TabletEnterProximity:
+      return std::make_unique<Qpa::TabletEnterProximityEvent>(static_cast<const Qpa::TabletEnterProximityEvent&>(e));
+    case Qpa::TabletLeaveProximity:
+      return std::make_unique<Qpa::TabletLeaveProximityEvent>(static_cast<const Qpa::TabletLeaveProximityEvent&>(e));
+    case Qpa::Enter:
+      return std::make_unique<Qpa::EnterEvent>(static_cast<const Qpa::EnterEvent&>(e));
+    case Qpa::Leave:
+      return std::make_unique<Qpa::LeaveEvent>(static_cast<const Qpa::LeaveEvent&>(e));
+#ifndef QT_NO_CONTEXTMENU
+    case Qpa::ContextMenu:
+      return std::make_unique<Qpa::ContextMenuEvent>(static_cast<const Qpa::ContextMenuEvent&>(e));
+#endif
+#ifndef QT_NO_GESTURES
+    case Qpa::Gesture:
+      return std::make_unique<Qpa::GestureEvent>(static_cast<const Qpa::GestureEvent&>(e));
+#endif
+    case Qpa::PlatformPanel:
+      return std::make_unique<Qpa::PlatformPanelEvent>(static_cast<const Qpa::PlatformPanelEvent&>(e));
+    case Qpa::EnterWhatsThisMode:
+      return std::make_unique<Qpa::WindowSystemEvent>(e);
     default:
-      return false;
+      return nullptr;
   }
 }
 
-// User input as it reaches a top-level window from the window system. The window hands it
-// on to its widgets, so holding it here keeps it from every widget.
-bool IsWindowInput(QEvent::Type type) {
-  if (IsMouseEvent(type)) return true;
-  switch (type) {
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-      return true;
+// The window an event is aimed at; null for one aimed at none (a pen coming into range).
+QWindow* TargetOf(const Qpa::WindowSystemEvent& e) {
+  switch (e.type) {
+    case Qpa::Mouse:
+    case Qpa::Wheel:
+    case Qpa::Key:
+    case Qpa::Touch:
+    case Qpa::Tablet:
+    case Qpa::TabletEnterProximity:
+    case Qpa::TabletLeaveProximity:
+#ifndef QT_NO_GESTURES
+    case Qpa::Gesture:
+#endif
+      return static_cast<const Qpa::UserEvent&>(e).window;
+    case Qpa::Enter:
+      return static_cast<const Qpa::EnterEvent&>(e).enter;
+    case Qpa::Leave:
+      return static_cast<const Qpa::LeaveEvent&>(e).leave;
+#ifndef QT_NO_CONTEXTMENU
+    case Qpa::ContextMenu:
+      return static_cast<const Qpa::ContextMenuEvent&>(e).window;
+#endif
+    case Qpa::PlatformPanel:
+      return static_cast<const Qpa::PlatformPanelEvent&>(e).window;
+    case Qpa::Close:
+      return static_cast<const Qpa::CloseEvent&>(e).window;
     default:
-      return false;
+      return nullptr;
   }
 }
 
-// Input that goes to an object directly: a matched shortcut, text from an input method.
-bool IsObjectInput(QEvent::Type type) { return type == QEvent::Shortcut || type == QEvent::InputMethod; }
+// Where in its window a pointer event was made (window coordinates), when it carries a point.
+std::optional<QPointF> PointOf(const Qpa::WindowSystemEvent& e) {
+  switch (e.type) {
+    case Qpa::Mouse:
+      return static_cast<const Qpa::MouseEvent&>(e).localPos;
+    case Qpa::Wheel:
+      return static_cast<const Qpa::WheelEvent&>(e).localPos;
+    case Qpa::Tablet:
+      return static_cast<const Qpa::TabletEvent&>(e).local;
+    case Qpa::Enter:
+      return static_cast<const Qpa::EnterEvent&>(e).localPos;
+    case Qpa::Touch: {
+      const auto& points = static_cast<const Qpa::TouchEvent&>(e).points;
+      if (points.isEmpty()) return std::nullopt;
+      return points.first().scenePosition();
+    }
+#ifndef QT_NO_CONTEXTMENU
+    case Qpa::ContextMenu: {
+      const auto& menu = static_cast<const Qpa::ContextMenuEvent&>(e);
+      if (!menu.mouseTriggered) return std::nullopt;
+      return QPointF(menu.pos);
+    }
+#endif
+#ifndef QT_NO_GESTURES
+    case Qpa::Gesture:
+      return static_cast<const Qpa::GestureEvent&>(e).pos;
+#endif
+    default:
+      return std::nullopt;
+  }
+}
 
-// Builds a kept event when its turn comes.
-using EventMaker = std::function<std::shared_ptr<QEvent>()>;
+// Moves the points of a kept pointer event by `local` in its window and `global` on the screen.
+void MovePoints(Qpa::WindowSystemEvent& e, QPointF local, QPointF global) {
+  switch (e.type) {
+    case Qpa::Mouse: {
+      auto& m = static_cast<Qpa::MouseEvent&>(e);
+      m.localPos += local;
+      m.globalPos += global;
+      break;
+    }
+    case Qpa::Wheel: {
+      auto& w = static_cast<Qpa::WheelEvent&>(e);
+      w.localPos += local;
+      w.globalPos += global;
+      break;
+    }
+    case Qpa::Tablet: {
+      auto& t = static_cast<Qpa::TabletEvent&>(e);
+      t.local += local;
+      t.global += global;
+      break;
+    }
+    case Qpa::Touch:
+      for (QEventPoint& p : static_cast<Qpa::TouchEvent&>(e).points) {
+        QMutableEventPoint::detach(p);
+        QMutableEventPoint::setPosition(p, p.position() + local);
+        QMutableEventPoint::setScenePosition(p, p.scenePosition() + local);
+        QMutableEventPoint::setGlobalPosition(p, p.globalPosition() + global);
+      }
+      break;
+#ifndef QT_NO_CONTEXTMENU
+    case Qpa::ContextMenu: {
+      auto& c = static_cast<Qpa::ContextMenuEvent&>(e);
+      c.pos += local.toPoint();
+      c.globalPos += global.toPoint();
+      break;
+    }
+#endif
+#ifndef QT_NO_GESTURES
+    case Qpa::Gesture: {
+      auto& g = static_cast<Qpa::GestureEvent&>(e);
+      g.pos += local;
+      g.globalPos += global;
+      break;
+    }
+#endif
+    default:
+      break;
+  }
+}
 
-// The device a pointer event came from, or the primary one if it has gone since.
-class DeviceRef {
+// The top-level widget a window shows, if any.
+QWidget* WidgetOfWindow(const QWindow* window) {
+  if (!window) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == window) return top;
+  return nullptr;
+}
+
+// The control under a point of a window, or the window's widget where no control is.
+QWidget* ControlAt(const QWindow* window, QPointF point) {
+  QWidget* top = WidgetOfWindow(window);
+  if (!top) return nullptr;
+  QWidget* child = top->childAt(point.toPoint());
+  return child ? child : top;
+}
+
+// The control a pointer event was made on, and where that control stood then. If the window is
+// moved or resized while the event is kept, the event is delivered where the control stands
+// when its turn comes: at the same spot of the same control.
+class Anchor {
  public:
-  explicit DeviceRef(const QPointingDevice* device) : device_(device) {}
-  const QPointingDevice* get() const { return device_ ? device_.data() : QPointingDevice::primaryPointingDevice(); }
+  Anchor() = default;
+  explicit Anchor(QWidget* control)
+      : control_(control),
+        in_window_(control->mapTo(control->window(), QPointF(0, 0))),
+        on_screen_(control->mapToGlobal(QPointF(0, 0))) {}
+
+  void Apply(Qpa::WindowSystemEvent& e) const {
+    if (!control_ || !control_->isVisible()) return;
+    const QPointF local = control_->mapTo(control_->window(), QPointF(0, 0)) - in_window_;
+    const QPointF global = control_->mapToGlobal(QPointF(0, 0)) - on_screen_;
+    if (!local.isNull() || !global.isNull()) MovePoints(e, local, global);
+  }
 
  private:
-  QPointer<const QPointingDevice> device_;
+  QPointer<QWidget> control_;
+  QPointF in_window_;
+  QPointF on_screen_;
 };
 
-// Keeps what `event` carries. A pointer event shares its point with its device, and every
-// later event of that device (those Qt makes while kept events are delivered too) rewrites
-// it: a copy would be delivered where the pointer is by then, a release outside its button.
-// So a pointer event is kept as its values and built afresh from them; other input carries
-// no point and is kept as a copy.
-EventMaker Keep(const QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (IsMouseEvent(type)) {
-    const auto* e = static_cast<const QMouseEvent*>(event);
-    return [type, local = e->position(), scene = e->scenePosition(), global = e->globalPosition(),
-            button = e->button(), buttons = e->buttons(), modifiers = e->modifiers(), source = e->source(),
-            device = DeviceRef(e->pointingDevice()), time = e->timestamp()] {
-      auto made = std::make_shared<QMouseEvent>(type, local, scene, global, button, buttons, modifiers, source,
-                                                device.get());
-      made->setTimestamp(time);
-      return made;
-    };
-  }
-  if (type == QEvent::Wheel) {
-    const auto* e = static_cast<const QWheelEvent*>(event);
-    return [local = e->position(), global = e->globalPosition(), pixels = e->pixelDelta(), angle = e->angleDelta(),
-            buttons = e->buttons(), modifiers = e->modifiers(), phase = e->phase(), inverted = e->inverted(),
-            source = e->source(), device = DeviceRef(e->pointingDevice()), time = e->timestamp()] {
-      auto made = std::make_shared<QWheelEvent>(local, global, pixels, angle, buttons, modifiers, phase, inverted,
-                                                source, device.get());
-      made->setTimestamp(time);
-      return made;
-    };
-  }
-  if (type == QEvent::TabletPress || type == QEvent::TabletMove || type == QEvent::TabletRelease) {
-    const auto* e = static_cast<const QTabletEvent*>(event);
-    return [type, local = e->position(), global = e->globalPosition(), pressure = e->pressure(),
-            x_tilt = static_cast<float>(e->xTilt()), y_tilt = static_cast<float>(e->yTilt()),
-            tangential = static_cast<float>(e->tangentialPressure()), rotation = e->rotation(),
-            z = static_cast<float>(e->z()), modifiers = e->modifiers(), button = e->button(), buttons = e->buttons(),
-            device = DeviceRef(e->pointingDevice()), time = e->timestamp()] {
-      auto made = std::make_shared<QTabletEvent>(type, device.get(), local, global, pressure, x_tilt, y_tilt,
-                                                 tangential, rotation, z, modifiers, button, buttons);
-      made->setTimestamp(time);
-      return made;
-    };
-  }
-  if (type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd ||
-      type == QEvent::TouchCancel) {
-    const auto* e = static_cast<const QTouchEvent*>(event);
-    struct Point {
-      int id;
-      QEventPoint::State state;
-      QPointF scene;
-      QPointF global;
-    };
-    std::vector<Point> points;
-    for (const QEventPoint& p : e->points()) points.push_back({p.id(), p.state(), p.scenePosition(), p.globalPosition()});
-    return [type, points = std::move(points), modifiers = e->modifiers(), device = DeviceRef(e->pointingDevice()),
-            time = e->timestamp()] {
-      QList<QEventPoint> made_points;
-      for (const Point& p : points) made_points.append(QEventPoint(p.id, p.state, p.scene, p.global));
-      auto made = std::make_shared<QTouchEvent>(type, device.get(), modifiers, made_points);
-      made->setTimestamp(time);
-      return made;
-    };
-  }
-  std::shared_ptr<QEvent> copy(event->clone());
-  return [copy] { return copy; };
-}
-
+// One piece of kept input: a window-system event (a close among them), or text an input
+// method sent straight to an object.
 struct Held {
+  std::unique_ptr<Qpa::WindowSystemEvent> event;
+  bool aimed = false;  // at a window, which must still be there when its turn comes
+  Anchor anchor;
   QPointer<QObject> receiver;
-  QEvent::Type type;
-  EventMaker make;
+  std::unique_ptr<QEvent> object_event;
   // A close asked inside a wait: the operation that waited ends as a close requires. Only
   // that one: the mark goes as soon as it has returned and kept input begins to move.
   bool ends_operation = false;
+
+  QWindow* Window() const {
+    if (event) return TargetOf(*event);
+    if (auto* window = qobject_cast<QWindow*>(receiver)) return window;
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window()->windowHandle();
+    return nullptr;
+  }
+  // False when what it was aimed at has gone or is hidden.
+  bool Deliverable() const {
+    if (event) {
+      QWindow* window = TargetOf(*event);
+      return !aimed || (window && window->isVisible());
+    }
+    if (!receiver) return false;
+    QWindow* window = Window();
+    return !window || window->isVisible();
+  }
+  void Deliver() {
+    if (event) {
+      anchor.Apply(*event);
+      // Through Qt's own handling of window-system input, as if it had just come.
+      QGuiApplicationPrivate::processWindowSystemEvent(event.get());
+    } else {
+      QCoreApplication::sendEvent(receiver, object_event.get());
+    }
+  }
 };
 
-class Keeper : public QObject {
+class Keeper : public QObject, public QWindowSystemEventHandler {
  public:
   Keeper() : QObject(QCoreApplication::instance()) {
     replay_.setSingleShot(true);
     replay_.setInterval(0);
     connect(&replay_, &QTimer::timeout, this, &Keeper::Replay);
     QCoreApplication::instance()->installEventFilter(this);
+    Qpa::installWindowSystemEventHandler(this);
+    if (Qpa::eventHandler != this) qWarning("Input cannot be kept during waits: another window-system handler is installed");
   }
 
   void ProcessEvents(QObject* owner) {
@@ -177,18 +288,33 @@ class Keeper : public QObject {
   bool Busy() const { return depth_ > 0 || (!held_.empty() && !delivering_); }
 
   void DeferClose(QWindow* window) {
-    held_.push_back({window, QEvent::Close, [] { return std::make_shared<QCloseEvent>(); }, depth_ > 0});
+    Held close;
+    close.event = std::make_unique<Qpa::CloseEvent>(window);
+    close.aimed = true;
+    close.ends_operation = depth_ > 0;
+    held_.push_back(std::move(close));
     if (depth_ == 0) replay_.start(0);
   }
 
   bool CloseAsked(const QWindow* window) const {
     if (!window) return false;
     for (const Held& h : held_)
-      if (h.ends_operation && h.receiver.data() == window) return true;
+      if (h.ends_operation && h.Window() == window) return true;
     return false;
   }
 
   size_t Count() const { return held_.size(); }
+
+  // Every event the window system hands to Qt comes here first, in order.
+  bool sendEvent(Qpa::WindowSystemEvent* event) override {
+    if (Holding() && (event->type & Qpa::UserInputEvent) && event->type != Qpa::Close) {
+      if (auto copy = CopyOfInput(*event)) {
+        Keep(std::move(copy));
+        return true;
+      }
+    }
+    return QWindowSystemEventHandler::sendEvent(event);
+  }
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -197,25 +323,15 @@ class Keeper : public QObject {
       replay_.start(0);  // a box has gone: what waited behind it may follow
       return false;
     }
-    if (!Holding()) return false;
-    if (type == QEvent::ShortcutOverride) {
-      // Taken as overridden, so the key comes on as a key press and is kept below. When it
-      // is delivered, Qt looks for a shortcut first, as for a key of its own.
-      event->accept();
+    // An input method sends its text to the focus object itself, not through the window system.
+    if (type == QEvent::InputMethod && Holding()) {
+      Held text;
+      text.receiver = receiver;
+      text.object_event.reset(event->clone());
+      held_.push_back(std::move(text));
       return true;
     }
-    const bool window_input = receiver->isWindowType() && IsWindowInput(type);
-    if (!window_input && !IsObjectInput(type)) return false;
-    if (type == QEvent::MouseMove && !held_.empty()) {
-      // Only where the pointer ended up matters between two clicks.
-      Held& last = held_.back();
-      if (last.receiver == receiver && last.type == QEvent::MouseMove) {
-        last.make = Keep(event);
-        return true;
-      }
-    }
-    held_.push_back({receiver, type, Keep(event)});
-    return true;
+    return false;
   }
 
  private:
@@ -226,18 +342,32 @@ class Keeper : public QObject {
     return !held_.empty() && !delivering_ && !QGuiApplication::modalWindow();
   }
 
-  // The window an input goes to: a window itself, or the window of a widget.
-  static QWindow* WindowOf(QObject* receiver) {
-    if (auto* window = qobject_cast<QWindow*>(receiver)) return window;
-    if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window()->windowHandle();
-    return nullptr;
+  void Keep(std::unique_ptr<Qpa::WindowSystemEvent> event) {
+    Held held;
+    QWindow* window = TargetOf(*event);
+    held.aimed = window != nullptr;
+    if (const std::optional<QPointF> point = PointOf(*event); point && window) {
+      QWidget* control = ControlAt(window, *point);
+      if (event->type == Qpa::Mouse) {
+        // A button held down keeps its control (as Qt gives the whole press to the widget
+        // pressed) until the last button is up again.
+        const auto& mouse = static_cast<const Qpa::MouseEvent&>(*event);
+        if (mouse.buttonType == QEvent::MouseButtonPress && (mouse.buttons & ~mouse.button) == Qt::NoButton)
+          pressed_control_ = control;
+        if ((mouse.buttons != Qt::NoButton || mouse.buttonType == QEvent::MouseButtonRelease) && pressed_control_)
+          control = pressed_control_;
+        if (mouse.buttons == Qt::NoButton) pressed_control_ = nullptr;
+      }
+      if (control) held.anchor = Anchor(control);
+    }
+    held.event = std::move(event);
+    held_.push_back(std::move(held));
   }
 
-  // True while a modal window is up that is neither `receiver`'s window nor one of its owners.
-  static bool BlockedByModal(QObject* receiver) {
+  // True while a modal window is up that is neither `window` nor one of its owners.
+  static bool BlockedByModal(QWindow* window) {
     QWindow* modal = QGuiApplication::modalWindow();
     if (!modal) return false;
-    QWindow* window = WindowOf(receiver);
     return !window || (window != modal && !modal->isAncestorOf(window, QWindow::IncludeTransients));
   }
 
@@ -245,33 +375,31 @@ class Keeper : public QObject {
     // Inside a wait (its end starts this again), or already delivering further up the stack.
     if (depth_ > 0 || delivering_) return;
     while (!held_.empty()) {
-      if (held_.front().receiver && BlockedByModal(held_.front().receiver)) {
-        // A box is up; its going (WindowUnblocked) brings this back, and a slow look
-        // covers a platform that does not say so.
-        replay_.start(250);
-        return;
+      if (held_.front().aimed || held_.front().receiver) {
+        if (BlockedByModal(held_.front().Window())) {
+          // A box is up; its going (WindowUnblocked) brings this back, and a slow look
+          // covers a platform that does not say so.
+          replay_.start(250);
+          return;
+        }
       }
       // Whatever operation a close ended has returned by now: what the kept input starts
       // runs as it would without the close, which comes in its turn after it.
       for (Held& h : held_) h.ends_operation = false;
       Held next = std::move(held_.front());
       held_.pop_front();
-      if (!next.receiver) continue;  // its window is gone
-      if (QWindow* window = WindowOf(next.receiver); window && !window->isVisible()) continue;
+      if (!next.Deliverable()) continue;  // its window is gone
       delivering_ = true;
       struct Delivered {
         bool& flag;
         ~Delivered() { flag = false; }
       } delivered{delivering_};
-      // Spontaneous, as the window system sent it: Qt hands a wheel turn on to the parents of
-      // the widget under the pointer, and focuses a clicked widget, only for such input.
-      const std::shared_ptr<QEvent> event = next.make();
-      QCoreApplicationPrivate::setEventSpontaneous(event.get(), true);
-      QCoreApplication::instance()->notify(next.receiver, event.get());
+      next.Deliver();
     }
   }
 
   std::deque<Held> held_;
+  QPointer<QWidget> pressed_control_;
   QTimer replay_;
   int depth_ = 0;
   bool delivering_ = false;

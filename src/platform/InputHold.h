@@ -8,11 +8,15 @@ class QWindow;
 namespace shared {
 
 // While an operation waits for the bus it lets the window system in after each pass, so
-// that the window repaints and a close request reaches it. Every click, key, wheel turn
-// and shortcut that comes meanwhile is kept, in the order it came, and delivered to the
-// window it was aimed at once the operation has returned to the event loop: as if the
-// window had simply been busy. A modal box opened by the operation gets its own input as
-// usual; input held for a window behind it waits until the box is gone.
+// that the window repaints and a close request reaches it. Every click, key, wheel turn,
+// touch and pen stroke that comes meanwhile is kept where the window system hands it to Qt,
+// before Qt makes anything of it (double clicks, shortcuts, mouse events from touch, hover),
+// in the order it came. Once the operation has returned to the event loop the kept input
+// goes through Qt's own handling, with its own times, as if it had just come: as if the
+// window had simply been busy. A kept pointer event acts on the control it was made on, at
+// the same spot of it, even if the window was moved or resized meanwhile. A modal box opened
+// by the operation gets its own input as usual; input held for a window behind it waits
+// until the box is gone.
 namespace InputHold {
 
 // Handles what is pending, keeping user input back and dropping the ticks of `owner`'s
