@@ -29,6 +29,7 @@
 #include <chrono>
 #include <memory>
 #include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include "Dialogs.h"
 #include "IniFile.h"
@@ -145,6 +146,29 @@ class SimForm : public ::testing::Test {
                                              QEvent::MouseButtonPress);
     QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
                                              QEvent::MouseButtonRelease);
+  }
+  // A double click at `at` in `target` (its centre by default) as the window system reports
+  // one, queued as SystemClick's: press, release, press, release, stamped 20 ms apart on the
+  // window system's clock, the last one now. Qt makes a double click of two presses of one
+  // button that close in time and place, and gives widgets press, release, double click,
+  // release: no second press.
+  void SystemDoubleClick(QWidget* target, QPoint at = QPoint(-1, -1)) {
+    form->show();
+    if (at == QPoint(-1, -1)) at = target->rect().center();
+    const QPointF local = target->mapTo(form.get(), at);
+    const QPointF global = form->mapToGlobal(local);
+    QWindow* window = form->windowHandle();
+    constexpr ulong GAP_MS = 20;
+    const auto now = static_cast<ulong>(QWindowSystemInterfacePrivate::eventTime.elapsed());
+    ulong time = now > 3 * GAP_MS ? now - 3 * GAP_MS : 0;
+    for (int click = 0; click < 2; ++click) {
+      QWindowSystemInterface::handleMouseEvent(window, time, local, global, Qt::LeftButton, Qt::LeftButton,
+                                               QEvent::MouseButtonPress);
+      time += GAP_MS;
+      QWindowSystemInterface::handleMouseEvent(window, time, local, global, Qt::NoButton, Qt::LeftButton,
+                                               QEvent::MouseButtonRelease);
+      time += GAP_MS;
+    }
   }
   // The pointer moved on to `at` in `target` (its centre by default), no button down: as a
   // hand does after a click.

@@ -7,11 +7,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "Gauge.h"
+#include "InputHold.h"
 #include "ReplyFrames.h"
 #include "SimControllerLive.h"
 #include "pfc/FormFixture.h"
@@ -37,6 +41,23 @@ std::vector<std::pair<uint8_t, uint8_t>> ControlWrites(const SimInstrument& sim)
     if (f.payload.size() == 4 && f.payload[0] == 30 && f.payload[1] == 0) out.emplace_back(f.payload[2], f.payload[3]);
   }
   return out;
+}
+
+// A point on the middle line of `bar`'s groove, `fraction` of its length from the left.
+QPoint OnGroove(const QSlider* bar, double fraction) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.tickPosition = bar->tickPosition();
+  opt.tickInterval = bar->tickInterval();
+  opt.subControls = QStyle::SC_All;
+  const QRect groove = bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, bar);
+  return {groove.left() + static_cast<int>(groove.width() * fraction), groove.center().y()};
 }
 
 class StatusPage : public SimFormFixture {
@@ -135,6 +156,61 @@ TEST_F(StatusPage, AMoveFromTheEndStopIsNotSwallowed) {
   form->TRK_cosfides->setValue(14);
   ASSERT_TRUE(PumpUntil([&] { return !ControlWrites(*sim).empty(); }));
   EXPECT_EQ(ControlWrites(*sim), (std::vector<std::pair<uint8_t, uint8_t>>{{1, 86}}));
+}
+
+TEST_F(StatusPage, ADoubleClickOnTheDesiredBarDuringAScanSendsWhatItSendsWithTheBusIdle) {
+  // Qt gives widgets no second press of a double click (press, release, double click,
+  // release): on the groove right of the handle that is two page steps, 0.94 to 0.92.
+  QSlider* bar = form->TRK_cosfides;
+  form->show();
+  SetPage(PAGE_STATUS);
+  const auto command = [](uint8_t c) {
+    return [c](const SimFrame& f) { return !f.payload.empty() && f.payload[0] == c; };
+  };
+  struct Row {
+    const char* name;
+    bool scan;
+  };
+  for (const Row& r : {Row{"bus idle", false}, Row{"during a scan", true}}) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(model->SetOption("desired", "94"));
+    ASSERT_TRUE(PumpUntil([&] { return bar->value() == 6 && form->LAB_cosfides->text() == "0.94"; }));
+    ASSERT_EQ(InputHold::HeldCount(), 0u);
+    sim->ClearFrames();
+    // Nine tenths along the groove: right of the handle (position 6 of -10..15) even after
+    // three steps. Then the pointer moves on.
+    const QPoint at = OnGroove(bar, 0.9);
+    const auto double_click = [&] {
+      SystemDoubleClick(bar, at);
+      SystemMove(form->LAB_cosfides);
+    };
+    if (r.scan) {
+      // Queued inside the scan's first wait, handled by a later one: kept until it is over.
+      QTimer::singleShot(0, double_click);
+      form->ScanDevices(5);
+      EXPECT_EQ(bar->value(), 6);
+      EXPECT_GT(InputHold::HeldCount(), 0u);
+    } else {
+      // Handled at once, as the event loop would, before a tick can wait for the bus.
+      double_click();
+      QWindowSystemInterface::flushWindowSystemEvents();
+    }
+    // Sent on the second tick after the move. Once the second status poll after it is out,
+    // the first one's reply has been shown.
+    ASSERT_TRUE(PumpUntil([&] {
+      const std::vector<SimFrame> frames = sim->Frames();
+      const auto write = std::find_if(frames.begin(), frames.end(), command(30));
+      return write != frames.end() && std::count_if(write, frames.end(), command(10)) >= 2;
+    }));
+    // Control command 30, write, index 1 (the desired power factor), code 92: once.
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> writes;  // address, payload
+    for (const SimFrame& f : sim->Frames())
+      if (command(30)(f)) writes.emplace_back(f.address, f.payload);
+    EXPECT_EQ(writes, (std::vector<std::pair<uint8_t, std::vector<uint8_t>>>{{1, {30, 0, 1, 92}}}));
+    EXPECT_EQ(bar->value(), 6 + 2 * bar->pageStep());
+    EXPECT_EQ(bar->value(), 8);
+    EXPECT_EQ(form->LAB_cosfides->text().toStdString(), "0.92");
+  }
 }
 
 TEST_F(StatusPage, AlarmsUnitFlagsAndPictures) {
