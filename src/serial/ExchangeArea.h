@@ -105,6 +105,11 @@ struct ExchangeArea {
   // Wake-ups, so that neither side has to spin: the exchange thread sleeps on
   // work_signal while idle, the GUI's waits sleep on the end of a pass.
   std::atomic<uint32_t> work_signal{0};
+  // Tests only: run by the exchange thread each time it wakes or ends a pass, before it
+  // looks at the stop flag and the requests, so that a test can hold it back there as a
+  // busy machine does. None by default.
+  using WakeHook = void (*)(ExchangeArea&);
+  std::atomic<WakeHook> wake_hook{nullptr};
   void NotifyWork();
   void NotifyPassEnd();
   // Waits until `done()` holds, a box is pending, or `max_ms` passed.

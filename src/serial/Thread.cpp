@@ -226,16 +226,29 @@ TFPthread::TFPthread(ExchangeArea& area, const LinkProfile& link, LinkErrorSink*
 TFPthread::~TFPthread() { Stop(); }
 
 void TFPthread::Stop() {
-  area_.RequestStop();
+  // The sink first, so that no pass from here on, not even the last one, asks for a box.
   sink_.Cancel();
+  area_.RequestStop();
   if (thread_.joinable()) thread_.join();
 }
 
 void TFPthread::Execute() {
   NameThread();
-  while (area_.thread_stop.load(std::memory_order_acquire) == 0) {
-    // Sleep while idle instead of spinning; read the signal before the flags so no post is missed.
+  for (;;) {
+    if (const ExchangeArea::WakeHook hook = area_.wake_hook.load(std::memory_order_acquire)) hook(area_);
+    // Read the signal before the stop flag and the request flags, so that neither a post nor
+    // a stop made meanwhile is missed by the sleep below.
     const uint32_t seen = area_.work_signal.load(std::memory_order_acquire);
+    if (area_.thread_stop.load(std::memory_order_acquire) != 0) {
+      // A raw request posted before the stop (a mode command, a reset, a relay command) still
+      // goes out, however late this thread woke: the GUI thread, its only poster, raised its
+      // flag before the stop flag. The frame is written in full; the stop flag then cuts the
+      // wait for the answer short and skips the settle pause, and the cancelled sink shows no
+      // box. A poll not yet begun is dropped.
+      if (area_.raw_request_pending.load(std::memory_order_acquire) != 0) ExchangeOnce(area_, link_, sink_);
+      return;
+    }
+    // Sleep while idle instead of spinning.
     if (area_.Idle()) {
       area_.work_signal.wait(seen, std::memory_order_acquire);
       continue;

@@ -30,7 +30,9 @@ class TFPthread {
   ~TFPthread();
   TFPthread(const TFPthread&) = delete;
   TFPthread& operator=(const TFPthread&) = delete;
-  // Sets thread_stop, releases a pending error box and joins. Safe to call twice.
+  // Sets thread_stop, releases a pending error box and joins. A raw request posted before it
+  // is written first, however late the thread wakes; its answer is not awaited. An exchange
+  // under way is cut short. Safe to call twice.
   void Stop();
   // The thread's handle, for measuring its CPU time.
   std::thread::native_handle_type NativeHandle() { return thread_.native_handle(); }

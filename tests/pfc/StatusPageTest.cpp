@@ -11,10 +11,12 @@
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
 #include "Gauge.h"
+#include "HeldExchange.h"
 #include "InputHold.h"
 #include "ReplyFrames.h"
 #include "SimControllerLive.h"
@@ -59,6 +61,16 @@ QPoint OnGroove(const QSlider* bar, double fraction) {
   const QRect groove = bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, bar);
   return {groove.left() + static_cast<int>(groove.width() * fraction), groove.center().y()};
 }
+// Counts the frames the port writes, from any thread, while it lives.
+struct PortWrites {
+  std::atomic<int> count{0};
+  PortWrites() {
+    SetPortTraceHook([this](PortEvent e, int64_t) {
+      if (e == PortEvent::Write) ++count;
+    });
+  }
+  ~PortWrites() { SetPortTraceHook(nullptr); }
+};
 
 class StatusPage : public SimFormFixture {
  protected:
@@ -111,6 +123,34 @@ TEST_F(StatusPage, ModeButtonsGoOutAfterThePollAndTheLampsFollow) {
   ASSERT_TRUE(PumpUntil([&] { return SameLamp(form->IMG_auto, form->IMG_ledrosso); }));
   EXPECT_EQ(form->device_in_auto_mode, 1);
   EXPECT_EQ(ControlWrites(*sim), (std::vector<std::pair<uint8_t, uint8_t>>{{0, 0}, {0, 1}}));
+}
+
+TEST_F(StatusPage, AModeClickedJustBeforeAWindowSystemCloseGoesOutBeforeTheExchangeThreadStops) {
+  // As after a scan that a close ended: no poll under way, none to come.
+  form->show();
+  SetPage(PAGE_STATUS);
+  form->Timer1->stop();
+  ASSERT_TRUE(PumpUntil([&] { return form->exchange.Idle(); }));
+  // The exchange thread wakes late: once woken it is held until it is told to stop.
+  ASSERT_TRUE(HoldExchangeThread(form->exchange));
+  sim->ClearFrames();
+  PortWrites writes;
+
+  // MAN is posted, not awaited; then the window manager's close.
+  SystemClick(form->BOT_man);
+  ASSERT_TRUE(PumpUntil([&] { return form->exchange.raw_request_pending.load() != 0; }));
+  QWindowSystemInterface::handleCloseEvent(form->windowHandle());
+  ASSERT_TRUE(PumpUntilClosed());
+
+  // The thread is joined: the mode command was written before it stopped, and taken.
+  EXPECT_EQ(static_cast<int>(form->exchange.raw_request_pending.load()), 0);
+  ASSERT_EQ(writes.count.load(), 1);
+  ASSERT_TRUE(sim->WaitFrames(1, WAIT_LIMIT_MS));
+  const std::vector<SimFrame> frames = sim->Frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].address, 1);
+  EXPECT_EQ(frames[0].marker, 1);
+  EXPECT_EQ(frames[0].payload, (std::vector<uint8_t>{30, 0, 0, 0}));
 }
 
 TEST_F(StatusPage, ABarMoveIsSentOnTheSecondTickAndConfirmed) {

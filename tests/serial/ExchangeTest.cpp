@@ -11,6 +11,7 @@
 #include <thread>
 #include <time.h>
 
+#include "HeldExchange.h"
 #include "SimBusSetup.h"
 #include "WaitUntil.h"
 #include "meter/MeterTables.h"
@@ -522,4 +523,43 @@ TEST_F(ExchangeThread, PollsServesBoxesWhileTheGuiWaitsAndStopsWithABoxPending) 
   const uint32_t t = Millis();
   thread.reset();
   EXPECT_LT(Millis() - t, 900u);
+}
+
+TEST_F(ExchangeThread, ARequestPostedBeforeAStopGoesOutAndTheStopEndsWithinItsTimeOut) {
+  area.first_byte_timeout = 3000;
+  area.stop_on_error = 1;   // a failure would ask for a box and pause the line
+  area.device_address = 9;  // nobody answers
+  TFPthread thread(area, AMPOLUX_LINK);
+  // The thread wakes late: the stop comes before it has looked at the request.
+  ASSERT_TRUE(HoldExchangeThread(area));
+  const uint8_t identify[] = {5, 2};
+  ASSERT_TRUE(area.PostRaw(identify, 2));
+  const uint32_t t = Millis();
+  thread.Stop();
+  EXPECT_LT(Millis() - t, 3000u);  // no wait past the time-out, no box, no pause
+  ASSERT_TRUE(area.Idle()) << "the request was never taken";
+  ASSERT_TRUE(sim.WaitFrames(1, WAIT_LIMIT_MS));
+  ASSERT_EQ(sim.FrameCount(), 1u);
+  EXPECT_EQ(sim.Frames()[0].address, 9);
+  EXPECT_EQ(sim.Frames()[0].payload, (std::vector<uint8_t>{5, 2}));
+}
+
+TEST_F(ExchangeThread, AStopWithNoRequestPostedEndsAtOnceAlsoDuringAPoll) {
+  area.first_byte_timeout = 3000;
+  area.stop_on_error = 1;
+  area.device_address = 9;  // nobody answers: a poll would wait the whole time-out
+  for (const bool polling : {true, false}) {
+    SCOPED_TRACE(polling ? "polling" : "idle");
+    area.thread_stop = 0;
+    sim.ClearFrames();
+    TFPthread thread(area, AMPOLUX_LINK);
+    if (polling) {
+      area.RaisePoll();
+      ASSERT_TRUE(sim.WaitFrames(1, WAIT_LIMIT_MS));  // the pass waits for the answer
+    }
+    const uint32_t t = Millis();
+    thread.Stop();
+    EXPECT_LT(Millis() - t, 1000u);
+    EXPECT_EQ(sim.FrameCount(), polling ? 1u : 0u);
+  }
 }
