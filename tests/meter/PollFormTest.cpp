@@ -155,12 +155,14 @@ TEST_F(PollForm, Rs232PageSendsTheTypedBytesAndListsTheReply) {
   form->BOT_sendClick();
   EXPECT_EQ(form->TXT_rx->toPlainText(), "");
   EXPECT_EQ(form->LAB_numbytes->text(), "");
+  // The short time-out may end the exchange before a loaded simulator has read the frame:
+  // it is read before the next send is counted.
+  ASSERT_TRUE(sim->WaitFrames(2, WAIT_LIMIT_MS));
 
   // No digits: an empty payload still goes out.
   form->TXT_tx->setPlainText("abc");
   sim->ClearFrames();
   form->BOT_sendClick();
-  // The short time-out may end the exchange before a loaded simulator has read the frame.
   ASSERT_TRUE(sim->WaitFrames(1, WAIT_LIMIT_MS));
   ASSERT_EQ(sim->FrameCount(), 1u);
   EXPECT_TRUE(sim->Frames()[0].payload.empty());
