@@ -137,15 +137,10 @@ class SimForm : public ::testing::Test {
   // Input as the window system delivers it: queued, then handled by whatever event loop
   // runs next (a wait that lets events in, or the program's own loop). The window is shown.
   void SystemClick(QWidget* target, QPoint at = QPoint(-1, -1)) {
-    form->show();
-    if (at == QPoint(-1, -1)) at = target->rect().center();
-    const QPointF local = target->mapTo(form.get(), at);
-    const QPointF global = form->mapToGlobal(local);
-    QWindow* window = form->windowHandle();
-    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                             QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                             QEvent::MouseButtonRelease);
+    const WindowPoint p = SystemPoint(target, at);
+    const ulong now = SystemNow();
+    SystemButton(p, QEvent::MouseButtonPress, now);
+    SystemButton(p, QEvent::MouseButtonRelease, now);
   }
   // A double click at `at` in `target` (its centre by default) as the window system reports
   // one, queued as SystemClick's: press, release, press, release, stamped 20 ms apart on the
@@ -153,31 +148,42 @@ class SimForm : public ::testing::Test {
   // button that close in time and place, and gives widgets press, release, double click,
   // release: no second press.
   void SystemDoubleClick(QWidget* target, QPoint at = QPoint(-1, -1)) {
-    form->show();
-    if (at == QPoint(-1, -1)) at = target->rect().center();
-    const QPointF local = target->mapTo(form.get(), at);
-    const QPointF global = form->mapToGlobal(local);
-    QWindow* window = form->windowHandle();
+    const WindowPoint p = SystemPoint(target, at);
     constexpr ulong GAP_MS = 20;
-    const auto now = static_cast<ulong>(QWindowSystemInterfacePrivate::eventTime.elapsed());
+    const ulong now = SystemNow();
     ulong time = now > 3 * GAP_MS ? now - 3 * GAP_MS : 0;
     for (int click = 0; click < 2; ++click) {
-      QWindowSystemInterface::handleMouseEvent(window, time, local, global, Qt::LeftButton, Qt::LeftButton,
-                                               QEvent::MouseButtonPress);
+      SystemButton(p, QEvent::MouseButtonPress, time);
       time += GAP_MS;
-      QWindowSystemInterface::handleMouseEvent(window, time, local, global, Qt::NoButton, Qt::LeftButton,
-                                               QEvent::MouseButtonRelease);
+      SystemButton(p, QEvent::MouseButtonRelease, time);
       time += GAP_MS;
     }
   }
   // The pointer moved on to `at` in `target` (its centre by default), no button down: as a
   // hand does after a click.
   void SystemMove(QWidget* target, QPoint at = QPoint(-1, -1)) {
+    const WindowPoint p = SystemPoint(target, at);
+    QWindowSystemInterface::handleMouseEvent(form->windowHandle(), p.local, p.global, Qt::NoButton, Qt::NoButton,
+                                             QEvent::MouseMove);
+  }
+  // Where `at` in `target` (its centre by default) lies in the window, shown, and on the screen.
+  struct WindowPoint {
+    QPointF local;
+    QPointF global;
+  };
+  WindowPoint SystemPoint(QWidget* target, QPoint at) {
     form->show();
     if (at == QPoint(-1, -1)) at = target->rect().center();
     const QPointF local = target->mapTo(form.get(), at);
-    QWindowSystemInterface::handleMouseEvent(form->windowHandle(), local, form->mapToGlobal(local), Qt::NoButton,
-                                             Qt::NoButton, QEvent::MouseMove);
+    return {local, form->mapToGlobal(local)};
+  }
+  // The window system's clock, on which it stamps input.
+  static ulong SystemNow() { return static_cast<ulong>(QWindowSystemInterfacePrivate::eventTime.elapsed()); }
+  // The left button pressed or released at `p`, stamped `time`.
+  void SystemButton(const WindowPoint& p, QEvent::Type type, ulong time) {
+    QWindowSystemInterface::handleMouseEvent(form->windowHandle(), time, p.local, p.global,
+                                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                             Qt::LeftButton, type);
   }
   // A click on the tab of page `index`.
   void SystemClickTab(int index) { SystemClick(form->PGT_tab->tabBar(), form->PGT_tab->tabBar()->tabRect(index).center()); }
