@@ -27,14 +27,19 @@ namespace {
 
 using Qpa = QWindowSystemInterfacePrivate;
 
+template <typename Event>
+std::unique_ptr<Qpa::WindowSystemEvent> CopyAs(const Qpa::WindowSystemEvent& e) {
+  return std::make_unique<Event>(static_cast<const Event&>(e));
+}
+
 // A copy of the user's input as the platform handed it over, before Qt has made anything of
 // it. Null for the close (it is heard at once) and for whatever is not input.
 std::unique_ptr<Qpa::WindowSystemEvent> CopyOfInput(const Qpa::WindowSystemEvent& e) {
   switch (e.type) {
     case Qpa::Mouse:
-      return std::make_unique<Qpa::MouseEvent>(static_cast<const Qpa::MouseEvent&>(e));
+      return CopyAs<Qpa::MouseEvent>(e);
     case Qpa::Wheel:
-      return std::make_unique<Qpa::WheelEvent>(static_cast<const Qpa::WheelEvent&>(e));
+      return CopyAs<Qpa::WheelEvent>(e);
     case Qpa::Key: {
       const auto& key = static_cast<const Qpa::KeyEvent&>(e);
       // Qt's own question, asked while it handles a key it let through: answered at once.
@@ -42,27 +47,27 @@ std::unique_ptr<Qpa::WindowSystemEvent> CopyOfInput(const Qpa::WindowSystemEvent
       return std::make_unique<Qpa::KeyEvent>(key);
     }
     case Qpa::Touch:
-      return std::make_unique<Qpa::TouchEvent>(static_cast<const Qpa::TouchEvent&>(e));
+      return CopyAs<Qpa::TouchEvent>(e);
     case Qpa::Tablet:
-      return std::make_unique<Qpa::TabletEvent>(static_cast<const Qpa::TabletEvent&>(e));
+      return CopyAs<Qpa::TabletEvent>(e);
     case Qpa::TabletEnterProximity:
-      return std::make_unique<Qpa::TabletEnterProximityEvent>(static_cast<const Qpa::TabletEnterProximityEvent&>(e));
+      return CopyAs<Qpa::TabletEnterProximityEvent>(e);
     case Qpa::TabletLeaveProximity:
-      return std::make_unique<Qpa::TabletLeaveProximityEvent>(static_cast<const Qpa::TabletLeaveProximityEvent&>(e));
+      return CopyAs<Qpa::TabletLeaveProximityEvent>(e);
     case Qpa::Enter:
-      return std::make_unique<Qpa::EnterEvent>(static_cast<const Qpa::EnterEvent&>(e));
+      return CopyAs<Qpa::EnterEvent>(e);
     case Qpa::Leave:
-      return std::make_unique<Qpa::LeaveEvent>(static_cast<const Qpa::LeaveEvent&>(e));
+      return CopyAs<Qpa::LeaveEvent>(e);
 #ifndef QT_NO_CONTEXTMENU
     case Qpa::ContextMenu:
-      return std::make_unique<Qpa::ContextMenuEvent>(static_cast<const Qpa::ContextMenuEvent&>(e));
+      return CopyAs<Qpa::ContextMenuEvent>(e);
 #endif
 #ifndef QT_NO_GESTURES
     case Qpa::Gesture:
-      return std::make_unique<Qpa::GestureEvent>(static_cast<const Qpa::GestureEvent&>(e));
+      return CopyAs<Qpa::GestureEvent>(e);
 #endif
     case Qpa::PlatformPanel:
-      return std::make_unique<Qpa::PlatformPanelEvent>(static_cast<const Qpa::PlatformPanelEvent&>(e));
+      return CopyAs<Qpa::PlatformPanelEvent>(e);
     case Qpa::EnterWhatsThisMode:
       return std::make_unique<Qpa::WindowSystemEvent>(e);
     default:
