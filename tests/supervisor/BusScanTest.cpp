@@ -7,14 +7,6 @@ using namespace shared;
 
 namespace {
 
-// Probes wait 80 ms for a first byte instead of 100: silent addresses stay cheap, and a
-// simulated meter on a loaded machine still answers in time.
-SupervisorProfile FastProfile() {
-  SupervisorProfile p = AMPOLUX_PROFILE;
-  p.probe_timeout = 80;
-  return p;
-}
-
 class BusScan : public SimBus {
  protected:
   BusScan() : SimBus({3, 7}) {}
@@ -31,7 +23,9 @@ class BusScan : public SimBus {
     };
     return RunBusScan(area, waiter, profile, request, view, ports);
   }
-  SupervisorProfile profile = FastProfile();
+  // The program's own probe: 100 ms for a first byte, the longest a probe may wait and
+  // stay quick, which leaves a simulated meter on a loaded machine the most room to answer.
+  SupervisorProfile profile = AMPOLUX_PROFILE;
   std::vector<std::pair<int, unsigned>> progress;
   std::vector<int> selected;
   std::vector<std::pair<int, uint8_t>> buttons;
