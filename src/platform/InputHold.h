@@ -13,10 +13,13 @@ namespace shared {
 // before Qt makes anything of it (double clicks, shortcuts, mouse events from touch, hover),
 // in the order it came. Once the operation has returned to the event loop the kept input
 // goes through Qt's own handling, with its own times, as if it had just come: as if the
-// window had simply been busy. A kept pointer event acts on the control it was made on, at
-// the same spot of it, even if the window was moved or resized meanwhile. A modal box opened
-// by the operation gets its own input as usual; input held for a window behind it waits
-// until the box is gone.
+// window had simply been busy. Only what the wait itself changed is made up for, once,
+// before any of it acts: a kept pointer event acts on the control it was made on, at the
+// same spot of it, even if the window was moved or resized meanwhile; one whose control was
+// hidden or deleted is dropped with the rest of its press. A modal box that comes up during
+// a wait gets its own input at once; input kept for a window behind a box waits until the
+// box is gone. Kept input that follows an event starting a loop of its own (a drag, a
+// dialog) goes on inside that loop.
 namespace InputHold {
 
 // Handles what is pending, keeping user input back and dropping the ticks of `owner`'s

@@ -13,13 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaEnum>
 #include <QPointingDevice>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
@@ -36,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InputHold.h"
@@ -73,11 +79,66 @@ class Pad : public QWidget {
   }
 };
 
+// Queues a click as the window system hands it over, at the middle of `w` in its own window.
+void QueueClickOn(QWidget* w) {
+  QWindow* window = w->window()->windowHandle();
+  const QPointF local(w->mapTo(w->window(), w->rect().center()));
+  const QPointF global(w->mapToGlobal(w->rect().center()));
+  QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+  QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                           QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                           QEvent::MouseButtonRelease);
+}
+
+// A control that, dragged, runs a loop of its own until the button is let go, watching the
+// whole application's pointer as a drag does. It gives up after a while, so that a release
+// that never comes shows.
+class Dragger : public QWidget {
+ public:
+  int moves_in_loop = 0;
+  int released_in_loop = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { pressed_at_ = event->position(); }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position() - pressed_at_).manhattanLength() < QApplication::startDragDistance()) return;
+    dragging_ = true;
+    QEventLoop loop;
+    loop_ = &loop;
+    qApp->installEventFilter(this);
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    qApp->removeEventFilter(this);
+    loop_ = nullptr;
+    dragging_ = false;
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) {
+      ++moves_in_loop;
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+      ++released_in_loop;
+      loop_->quit();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QPointF pressed_at_;
+  bool dragging_ = false;
+  QEventLoop* loop_ = nullptr;
+};
+
 // The window every row works in, laid out the same each time:
 //   [ wide (stretches)               ][ count (fixed width, at the right edge) ]
 //   [ slider                                                                   ]
 //   [ edit                                                                     ]
 //   [ toggle ][ menu (context menu) ][ pad (takes the pen) ][ scroll (vertical) ]
+//   [ dialog (opens one that waits for the bus) ][ dragger ][ list (ten buttons, scrolled) ]
 // plus a window shortcut, Ctrl+R.
 struct Fixture {
   QWidget window;
@@ -90,7 +151,12 @@ struct Fixture {
   Pad* pad = new Pad;
   QScrollBar* scroll = new QScrollBar(Qt::Vertical);
   QShortcut* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), &window);
-  int wide_clicks = 0, count_clicks = 0, menus = 0, shortcuts = 0;
+  QPushButton* dialog = new QPushButton(QStringLiteral("Dialog"));
+  Dragger* dragger = new Dragger;
+  QScrollArea* list = new QScrollArea;
+  std::vector<QPushButton*> items;
+  int wide_clicks = 0, count_clicks = 0, menus = 0, shortcuts = 0, item_clicked = -1;
+  QString dialog_outcome = QStringLiteral("none");
 
   Fixture() {
     window.setObjectName(QStringLiteral("window"));
@@ -105,7 +171,28 @@ struct Fixture {
     auto* bottom = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{toggle, menu, pad, scroll}) bottom->addWidget(w);
     layout->addLayout(bottom);
+    auto* last = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{dialog, dragger, list}) last->addWidget(w);
+    layout->addLayout(last);
     layout->addStretch();
+    dragger->setFixedSize(80, 40);
+    auto* column = new QWidget;
+    auto* column_layout = new QVBoxLayout(column);
+    column_layout->setContentsMargins(0, 0, 0, 0);
+    column_layout->setSpacing(0);
+    for (int i = 0; i < 10; ++i) {
+      auto* item = new QPushButton(QStringLiteral("item %1").arg(i));
+      item->setFixedHeight(20);
+      item->setObjectName(QStringLiteral("item%1").arg(i));
+      QObject::connect(item, &QPushButton::clicked, [this, i] { item_clicked = i; });
+      column_layout->addWidget(item);
+      items.push_back(item);
+    }
+    list->setWidget(column);
+    list->setWidgetResizable(true);
+    list->setFixedSize(120, 60);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::connect(dialog, &QPushButton::clicked, [this] { OpenDialog(); });
     toggle->setCheckable(true);
     menu->setContextMenuPolicy(Qt::CustomContextMenu);
     menu->setFrameShape(QFrame::Box);
@@ -115,15 +202,35 @@ struct Fixture {
     slider->setRange(0, 100);
     slider->setPageStep(10);
     shortcut->setObjectName(QStringLiteral("shortcut"));
-    const std::pair<QWidget*, const char*> names[] = {{wide, "wide"}, {count, "count"},   {slider, "slider"},
-                                                      {edit, "edit"}, {toggle, "toggle"}, {menu, "menu"},
-                                                      {pad, "pad"},   {scroll, "scroll"}};
+    const std::pair<QWidget*, const char*> names[] = {
+        {wide, "wide"}, {count, "count"},   {slider, "slider"}, {edit, "edit"},    {toggle, "toggle"}, {menu, "menu"},
+        {pad, "pad"},   {scroll, "scroll"}, {dialog, "dialog"}, {dragger, "dragger"}, {list, "list"}};
     for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
     QObject::connect(wide, &QPushButton::clicked, [this] { ++wide_clicks; });
     QObject::connect(count, &QPushButton::clicked, [this] { ++count_clicks; });
     QObject::connect(menu, &QWidget::customContextMenuRequested, [this] { ++menus; });
     QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
-    window.setGeometry(160, 120, 440, 280);
+    window.setGeometry(160, 120, 440, 340);
+  }
+
+  // A dialog that, once up, waits for the bus for a few passes; its OK is clicked during the
+  // second one. It gives up after a while, so that a click that never reaches it shows.
+  void OpenDialog() {
+    QDialog box(&window);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setGeometry(20, 20, 80, 30);
+    box.resize(160, 80);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    QTimer::singleShot(0, &box, [&box, ok] {
+      if (!PumpUntil([&] { return box.windowHandle() && box.windowHandle()->isExposed(); })) return;
+      for (int pass = 0; pass < 5; ++pass) {
+        if (pass == 1) QueueClickOn(ok);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        InputHold::ProcessEventsHoldingInput(&box);
+      }
+    });
+    QTimer::singleShot(3000, &box, &QDialog::reject);
+    dialog_outcome = box.exec() == QDialog::Accepted ? QStringLiteral("ok") : QStringLiteral("gave-up");
   }
 
   // Shown, exposed and active, the text field focused.
@@ -140,7 +247,7 @@ struct Fixture {
   std::string Outcome() const {
     return QStringLiteral(
                "wide=%1 count=%2 slider=%3 scroll=%4 toggle=%5 menu=%6 pad: pen=%7 mouse=%8 shortcut=%9 "
-               "text='%10' selected='%11'")
+               "text='%10' selected='%11' dialog=%12 drag: moves=%13 released=%14 item=%15")
         .arg(wide_clicks)
         .arg(count_clicks)
         .arg(slider->value())
@@ -150,7 +257,10 @@ struct Fixture {
         .arg(pad->pen_presses)
         .arg(pad->mouse_presses)
         .arg(shortcuts)
-        .arg(edit->text(), edit->selectedText())
+        .arg(edit->text(), edit->selectedText(), dialog_outcome)
+        .arg(dragger->moves_in_loop)
+        .arg(dragger->released_in_loop)
+        .arg(item_clicked)
         .toStdString();
   }
 
@@ -288,9 +398,7 @@ class Input {
 
   void Move(QPointF at) { Mouse(at, Qt::NoButton, QEvent::MouseMove, {}); }
   void Press(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}) {
-    pressed_at_ = at;
-    pressed_global_ = Global(at);
-    pressed_ = f_.window.childAt(at.toPoint());
+    NotePress(at);
     buttons_ |= button;
     Mouse(at, button, QEvent::MouseButtonPress, modifiers);
   }
@@ -313,6 +421,7 @@ class Input {
   }
 
   void Touch(QPointF at, QEventPoint::State state) {
+    if (state == QEventPoint::State::Pressed) NotePress(at);
     QWindowSystemInterface::TouchPoint point;
     point.id = 1;
     point.state = state;
@@ -348,6 +457,11 @@ class Input {
 
  private:
   ulong Tick() { return now_ += 20; }
+  void NotePress(QPointF at) {
+    pressed_at_ = at;
+    pressed_global_ = Global(at);
+    pressed_ = f_.window.childAt(at.toPoint());
+  }
   void Mouse(QPointF at, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers modifiers) {
     QWindowSystemInterface::handleMouseEvent(window_, Tick(), at, Global(at), buttons_, button, type, modifiers);
   }
@@ -457,6 +571,29 @@ std::vector<Row> Rows() {
          in.Click(f.Center(f.count));
          in.Geometry(f.window.windowHandle()->geometry().adjusted(0, 0, 200, 0));
        }},
+      {"touch tap, then the window is resized", "count=1",
+       [](Fixture& f, Input& in) {
+         in.Touch(f.Center(f.count), S::Pressed);
+         in.Touch(f.Center(f.count), S::Released);
+         in.Geometry(f.window.windowHandle()->geometry().adjusted(0, 0, 200, 0));
+       }},
+      {"one wheel notch over a scrolled list, then a click at the same spot", "item=3",
+       [](Fixture& f, Input& in) {
+         // The notch scrolls the list three items on: the click hits what the scroll brought there.
+         const QPointF at = f.Center(f.items[0]);
+         in.Wheel(at, QPoint(0, -120));
+         in.Click(at);
+       }},
+      {"a click opens a dialog that waits for the bus, OK clicked during that wait", "dialog=ok",
+       [](Fixture& f, Input& in) { in.Click(f.Center(f.dialog)); }},
+      {"press, drag and release on a control whose drag runs a loop of its own", "drag: moves=2 released=1",
+       [](Fixture& f, Input& in) {
+         const QPointF from = f.Center(f.dragger);
+         const QPointF step(QApplication::startDragDistance() + 2, 0);
+         in.Press(from);
+         for (int i = 1; i <= 3; ++i) in.Move(from + i * step);
+         in.Release(from + 3 * step);
+       }},
       {"click, then the window is moved", "toggle=1",
        [](Fixture& f, Input& in) {
          // Where the toggle was on the screen, the text field is now.
@@ -543,7 +680,7 @@ TEST(KeptInput, ActsAsTheSameInputActsLive) {
       continue;
     }
     EXPECT_NE(live.outcome.find(row.live), std::string::npos)
-        << "the live run does not do what the row means (" << row.live << "): " << live.outcome;
+        << "the live run does not do what the row means (" << row.live << "): " << live.outcome << "\n" << live.record;
     EXPECT_EQ(live.outcome, kept.outcome);
     EXPECT_EQ(live.record, kept.record);
     if (live.outcome != kept.outcome || live.record != kept.record) unlike.push_back(row.name);
@@ -551,6 +688,71 @@ TEST(KeptInput, ActsAsTheSameInputActsLive) {
   std::string names;
   for (const std::string& name : unlike) names += "\n  " + name;
   EXPECT_TRUE(unlike.empty()) << "kept input unlike live:" << names;
+}
+
+// What the wait itself takes away: a click kept on a control that the operation hides or
+// deletes, showing another in its place, acts on neither.
+TEST(KeptInput, IsDroppedWhenTheWaitHidesOrDeletesItsControl) {
+  const std::pair<const char*, std::function<void(QPushButton*)>> rows[] = {
+      {"hidden", [](QPushButton* start) { start->hide(); }},
+      {"deleted", [](QPushButton* start) { delete start; }},
+  };
+  for (const auto& [name, take_away] : rows) {
+    SCOPED_TRACE(name);
+    QWidget window;
+    window.setGeometry(160, 120, 240, 120);
+    auto* start = new QPushButton(QStringLiteral("Start"), &window);
+    auto* stop = new QPushButton(QStringLiteral("Stop"), &window);
+    for (QPushButton* b : {start, stop}) b->setGeometry(20, 20, 120, 40);
+    stop->hide();
+    int starts = 0, stops = 0;
+    QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+    QObject::connect(stop, &QPushButton::clicked, [&] { ++stops; });
+    window.show();
+    ASSERT_TRUE(PumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+
+    QueueClickOn(start);
+    InputHold::ProcessEventsHoldingInput(&window);
+    ASSERT_GT(InputHold::HeldCount(), 0u) << "the wait kept nothing";
+    // The operation goes on: Stop takes Start's place, and the wait lets the window system in again.
+    take_away(start);
+    stop->show();
+    InputHold::ProcessEventsHoldingInput(&window);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(stops, 0) << "a control the user never clicked acted";
+  }
+}
+
+// A box that something opens while a wait runs (a queued call, a socket) takes its own input at
+// once, as any box does; a click kept for the window behind it acts once the box is gone.
+TEST(KeptInput, ABoxOpenedInsideAWaitTakesItsOwnInputAtOnce) {
+  Fixture f;
+  ASSERT_TRUE(f.Show());
+  QString answer = QStringLiteral("none");
+  QElapsedTimer open_for;
+  QTimer::singleShot(0, qApp, [&] {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Box"), QStringLiteral("Opened inside a wait"),
+                    QMessageBox::Ok, &f.window);
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+      if (!box.windowHandle() || !box.windowHandle()->isExposed()) return;
+      clicker.stop();
+      QueueClickOn(box.button(QMessageBox::Ok));
+    });
+    clicker.start(10);
+    QTimer::singleShot(5000, &box, [&box] { box.done(QMessageBox::Cancel); });
+    open_for.start();
+    answer = box.exec() == QMessageBox::Ok ? QStringLiteral("ok") : QStringLiteral("gave up");
+  });
+  QueueClickOn(f.count);
+
+  InputHold::ProcessEventsHoldingInput(&f.window);
+  EXPECT_EQ(answer.toStdString(), "ok") << "the box did not take its own click";
+  EXPECT_LT(open_for.elapsed(), 2500);
+  EXPECT_EQ(f.count_clicks, 0) << "the click on the window behind acted inside the wait";
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(f.count_clicks, 1);
 }
 
 }  // namespace
