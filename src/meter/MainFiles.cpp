@@ -45,7 +45,8 @@ void TFRM_multimeter::SaveParameterFile() { ::SaveParameterFile(MeterFileSetup(*
 void TFRM_multimeter::LoadParameterFile(bool send) {
   // A file that could not be read sends nothing, not even earlier edits.
   if (::LoadParameterFile(MeterFileSetup(*this)) != LoadOutcome::Loaded || !send) return;
-  // Both pages are one operation: a close during it cuts neither in half.
+  // Both pages are one operation: once the device has taken a write of it, a close ends it
+  // only where the device stops answering, never between the pages.
   WriteEngine::Frame frame(write_engine);
   std::vector<QWidget*> unsent = SendParameterChanges(0).unacceptable;
   for (QWidget* w : SendAlarmChanges(0).unacceptable) unsent.push_back(w);

@@ -137,7 +137,8 @@ void TFRM_powfactcont::LoadParameterFile(bool send) {
           LoadOutcome::Loaded ||
       !send)
     return;
-  // Both pages are one operation: a close during it cuts neither in half.
+  // Both pages are one operation: once the device has taken a write of it, a close ends it
+  // only where the device stops answering, never between the pages.
   WriteEngine::Frame frame(write_engine);
   std::vector<QWidget*> unsent = SendParameterChanges(0).unacceptable;
   for (QWidget* w : SendAlarmChanges(0).unacceptable) unsent.push_back(w);

@@ -140,9 +140,10 @@ class BusWaiter {
   void AfterPass();
   // Whether the window was asked to close while the operation under way waited for the
   // bus. That operation ends as it must at its next pass (a scan at once; a run of writes
-  // at once only while the device has taken none of them; a recording tick once it has
-  // nothing the meter gave to write); the window closes after it. An operation that starts
-  // later, from input kept before the close, is not affected.
+  // at once while the device has taken none of them, else at its first write left
+  // unanswered, or through its store when the device answers every one; a recording tick
+  // once it has nothing the meter gave to write); the window closes after it. An operation
+  // that starts later, from input kept before the close, is not affected.
   void SetCloseQuery(std::function<bool()> asked) { close_query_ = std::move(asked); }
   bool CloseRequested() const { return close_query_ && close_query_(); }
 

@@ -94,12 +94,19 @@ uint8_t WriteEngine::Send(const Payload& request) {
     // Refused (too long), the exchange thread gone, or a close that ends the operation:
     // nothing more to try, and no box.
     std::optional<uint8_t> status;
-    if (Abandoning() || !PostOnce(request, profile_.first_byte_timeout, status)) return WRITE_NO_ANSWER;
+    if (Abandoning() || operation_cut_ || !PostOnce(request, profile_.first_byte_timeout, status))
+      return WRITE_NO_ANSWER;
     if (status) {
       write_acknowledged = 1;
       return *status;
     }
-    if (!Abandoning() && hooks_.stop_on_error && hooks_.stop_on_error()) BufferErrorBox();
+    // Unanswered with a close asked: the device is not listening and the window waits to
+    // close. No further try, no buffer report, and nothing more of the operation goes out.
+    if (waiter_.CloseRequested()) {
+      operation_cut_ = true;
+      return WRITE_NO_ANSWER;
+    }
+    if (hooks_.stop_on_error && hooks_.stop_on_error()) BufferErrorBox();
   }
   return WRITE_NO_ANSWER;
 }
@@ -123,7 +130,10 @@ void WriteEngine::BufferErrorBox() {
 }
 
 WriteEngine::Frame::Frame(WriteEngine& engine, Cursor cursor) : engine_(engine) {
-  if (engine_.frame_depth_++ == 0) engine_.operation_acknowledged_ = false;
+  if (engine_.frame_depth_++ == 0) {
+    engine_.operation_acknowledged_ = false;
+    engine_.operation_cut_ = false;
+  }
   if (cursor == Cursor::Hourglass) cursor_.emplace();
   if (engine_.poll_timer_) {
     timer_was_active_ = engine_.poll_timer_->isActive();
@@ -152,7 +162,7 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
   SendVerdict verdict;
   write_acknowledged = 0;
   for (const WriteRow& row : rows) {
-    if (Abandoning()) break;
+    if (Abandoning() || operation_cut_) break;
     if (!marks.IsMarked(row.editor) || (row.applies && !row.applies())) continue;
     const std::optional<Payload> request = row.build ? row.build() : std::nullopt;
     if (!request) {
@@ -163,7 +173,8 @@ WriteEngine::PageResult WriteEngine::SendPageInFrame(const std::vector<WriteRow>
     result.sent_any = true;
     verdict.AddWrite(Send(*request));
   }
-  if (write_acknowledged) verdict.AddStore(Send(StoreRequest()));
+  // A run a close cut short asks for no store: the device did not hear its last write.
+  if (write_acknowledged && !operation_cut_) verdict.AddStore(Send(StoreRequest()));
   // An operation ended by a close has nothing to report: the device took none of it.
   if (!Abandoning()) result.message = verdict.MessageEntry();
   if (result.message) ShowBox(TEXT_SEND_CAPTION, *result.message, BOX_OK | BOX_ICON_EXCLAMATION);

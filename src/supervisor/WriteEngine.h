@@ -73,8 +73,9 @@ class WriteEngine {
   // The form's poll timer, kept off for the whole frame and while a box of ours is open.
   void SetPollTimer(QTimer* timer) { poll_timer_ = timer; }
 
-  // One write: posts it (up to the profile's attempts) and returns the device's status
-  // from an accepted echo, or WRITE_NO_ANSWER.
+  // One write: posts it (up to the profile's attempts, fewer once the window is asked to
+  // close: see Abandoning) and returns the device's status from an accepted echo, or
+  // WRITE_NO_ANSWER.
   uint8_t Send(const Payload& request);
   uint8_t SendByteRequest(uint8_t command, uint8_t operation, uint8_t index, uint8_t value) {
     return Send(ByteRequest(command, operation, index, value));
@@ -105,8 +106,11 @@ class WriteEngine {
   uint8_t write_acknowledged = 0;
   // The window was asked to close during this operation and the device has taken none of
   // its writes or commands: the operation ends at its next pass and shows nothing. Once
-  // one was taken it goes on through its last write and its store, so the device never
-  // keeps half of it, and shows its one message.
+  // one was taken it goes on while the device answers, through its last write and its
+  // store, so that a device that listens never keeps half of it. The first write left
+  // unanswered with the close asked ends it (no further try of that write, no further
+  // write, no store: the device is not listening, the run cannot complete), and it shows
+  // its one message, as the device may hold part of the new values.
   bool Abandoning() const;
 
   // Hourglass, poll timer off, pending replies consumed once the bus is idle; undone
@@ -165,6 +169,7 @@ class WriteEngine {
   QTimer* poll_timer_ = nullptr;
   int frame_depth_ = 0;
   bool operation_acknowledged_ = false;  // some write of the outermost frame was taken
+  bool operation_cut_ = false;           // a write of it went unanswered after a close: nothing more goes out
 };
 
 }  // namespace shared

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -250,6 +251,34 @@ TEST_F(WriteEngineTest, ClosingTheWindowDuringASendEndsIt) {
   EXPECT_EQ(sim.FrameCount(), 1u);
   EXPECT_EQ(dialogs.Messages().size(), 1u);
   EXPECT_FALSE(poll_timer.isActive());
+}
+
+// A close asked while a write of the send waits in vain, after the meter took the one before:
+// the send ends there, with no second try of it, no further write and no store, and shows
+// the one box of a failed send (no buffer report of the unanswered try, "Stop on error"
+// ticked though it is).
+TEST_F(WriteEngineTest, ACloseEndsASendAtItsFirstUnansweredWriteWithoutFurtherTries) {
+  auto close_asked = std::make_shared<std::atomic<bool>>(false);
+  waiter.SetCloseQuery([close_asked] { return close_asked->load(); });
+  sim.SetHandler(20, [this, close_asked](uint8_t address,
+                                         const std::vector<uint8_t>& q) -> std::optional<std::vector<uint8_t>> {
+    if (q[2] != 30) return model->Answer(address, q);
+    *close_asked = true;  // P02 goes unanswered, and the window is asked to close meanwhile
+    return std::nullopt;
+  });
+  stop_on_error = true;
+  delay->setText("30");
+  ratio->setText("0.57");
+  relay->setCurrentIndex(2);
+  marks.Mark(delay);
+  marks.Mark(ratio);
+  marks.Mark(relay);
+  const auto result = engine.SendPage(rows, marks, true);
+  EXPECT_EQ(Sent(), (std::vector<Payload>{{20, 0, 9, 3, 0, 30}, {20, 0, 30, 0, 0, 0, 57}}));
+  EXPECT_EQ(result.message, TEXT_COMMUNICATION_PROBLEM);
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"text 68", "text 66", BOX_OK | BOX_ICON_EXCLAMATION}}));
+  std::lock_guard<std::mutex> lock(model->mutex);
+  EXPECT_EQ(model->params.stores, 0);
 }
 
 TEST_F(WriteEngineTest, FrameDecodesAPollInFlightOnlyAfterItEnded) {
