@@ -4,9 +4,16 @@
 # with Arial's metrics.
 set -euo pipefail
 packages=(qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev fonts-liberation2 cmake g++ make "$@")
+# A name is there when an installed package has it or Provides it: from Debian 13 on,
+# libqt6opengl6-dev is only a name qt6-base-dev provides ("libqt6opengl6-dev (= 6.8.2...)").
+declare -A have
+while read -r status names; do
+  [ "$status" = installed ] || continue
+  for name in $names; do have[$name]=1; done
+done < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${Provides}\n' | sed 's/([^)]*)//g; s/,/ /g')
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${have[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""

@@ -11,6 +11,7 @@
 
 #include "EditMarks.h"
 #include "EditorValues.h"
+#include "Waits.h"
 
 using namespace shared;
 
@@ -72,7 +73,9 @@ TEST_F(EditMarksTest, AnyKeyMarksEveryKindOfEditorAndShowsTheColour) {
 // Keys typed into the focused editor: Tab and Shift+Tab move the focus on and mark neither the editor left nor the one reached; any
 // other key marks; a mark already set stays.
 TEST_F(EditMarksTest, TabAndShiftTabMoveOnWithoutMarking) {
-  QApplication::setActiveWindow(&window);
+  // Only in the active window does setFocus give an editor the focus, and Tab move it on.
+  window.activateWindow();
+  ASSERT_TRUE(PumpUntil([this] { return window.isActiveWindow(); }));
   const struct {
     const char* name;
     QWidget* focused;
