@@ -34,14 +34,19 @@ class ErrorBoxes : public SimBus {
 TEST_F(ErrorBoxes, ShownFromTheEventLoopWithTheGuardUp) {
   SerialErrorBoxes boxes(area, waiter, dialogs);
   sim.InjectFault(SimFault::BadChecksum);
+  // Not a probe: a loaded machine may keep the simulated device past a probe's 100 ms, and an
+  // unanswered probe shows nothing. So the failed reply is reported too, after its sum: its
+  // first three bytes (start, marker, length) and its nine bytes in all.
+  area.first_byte_timeout = 1500;
   const uint8_t req[] = {10, 2};
   ASSERT_TRUE(PostRawRequest(area, waiter, req, 2, -1, false));
-  // The GUI does not wait on the bus: the queued wake-up brings the box up.
+  // The GUI does not wait on the bus: the queued wake-ups bring the boxes up.
   ASSERT_TRUE(PumpUntil([&] { return area.Idle(); }));
-  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Errore seriale", "CHECKSUM", BOX_OK}}));
-  EXPECT_EQ(dialogs.guard_up, std::vector<bool>{true});
+  EXPECT_EQ(BoxesShown(dialogs), (std::vector<Box>{{"Errore seriale", "CHECKSUM", BOX_OK},
+                                                   {"Errore seriale", "Buffer: 200,2,4  cont:9", BOX_OK}}));
+  EXPECT_EQ(dialogs.guard_up, (std::vector<bool>{true, true}));
   EXPECT_FALSE(waiter.InErrorBox());
-  EXPECT_EQ(boxes.Shown(), 1u);
+  EXPECT_EQ(boxes.Shown(), 2u);
 }
 
 TEST_F(ErrorBoxes, ShownFromAHandshakeSpin) {
