@@ -312,6 +312,9 @@ class Keeper : public QObject, public QWindowSystemEventHandler {
     if (pointer) {
       if (!was_down && pointer->down) {
         pointer->press = std::make_shared<Press>();
+        // Kept with no wait about it, its start acts as it is: so does the rest of it, even
+        // should a later wait keep that.
+        pointer->press->judged = held.judged;
         pointer->control = control;
       }
       // A button held down keeps its control, as Qt gives the whole press to the widget
