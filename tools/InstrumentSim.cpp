@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,7 +35,8 @@ void Usage() {
                "  --set KEY=VALUE  a setting of the instrument model (repeatable)\n"
                "  --fault NAME   a fault on every reply from the start\n"
                "  --control FILE the fault is the first word of FILE, read again whenever it changes\n"
-               "  faults: %s\n",
+               "  faults: %s\n"
+               "  paced=MS       paces the reply's characters MS ms apart (paced alone: 20 ms)\n",
                names.c_str());
 }
 
@@ -44,6 +46,24 @@ std::string ControlWord(const std::string& path) {
   std::string word;
   in >> word;
   return word;
+}
+
+// A fault word: a fault's name, or "paced=MS" for a paced reply with its pause.
+struct FaultWord {
+  SimFault fault;
+  int pace_ms;
+};
+std::optional<FaultWord> ParseFaultWord(const std::string& word) {
+  constexpr int DEFAULT_PACE_MS = 20;
+  const size_t eq = word.find('=');
+  const std::optional<SimFault> f = SimFaultFromName(word.substr(0, eq));
+  if (!f) return std::nullopt;
+  if (eq == std::string::npos) return FaultWord{*f, DEFAULT_PACE_MS};
+  if (*f != SimFault::Paced) return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(word.c_str() + eq + 1, &end, 10);
+  if (end == word.c_str() + eq + 1 || *end != '\0' || ms < 0 || ms > 10000) return std::nullopt;
+  return FaultWord{*f, static_cast<int>(ms)};
 }
 
 void Relink(const std::string& link, const std::string& device) {
@@ -58,7 +78,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> addresses;
   std::string link;
   std::vector<std::string> settings;
-  SimFault fault = SimFault::None;
+  FaultWord fault{SimFault::None, 0};
   std::string control;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -78,7 +98,7 @@ int main(int argc, char** argv) {
     } else if (a == "--link" && i + 1 < argc) {
       link = argv[++i];
     } else if (a == "--fault" && i + 1 < argc) {
-      const std::optional<SimFault> f = SimFaultFromName(argv[++i]);
+      const std::optional<FaultWord> f = ParseFaultWord(argv[++i]);
       if (!f) {
         Usage();
         return 2;
@@ -118,14 +138,19 @@ int main(int argc, char** argv) {
   // Every reply gets the chosen fault; a hang-up closes the line on the next request (or at
   // once when chosen through the control file), and the line stays away until another
   // fault is chosen: then the instrument comes back on a new pseudo-terminal.
-  auto apply = [&](SimFault f, bool now) {
+  auto apply = [&](FaultWord f, bool now) {
     sim.ClearFaults();
-    if (f != SimFault::None) sim.InjectFault(f, -1);
-    if (f == SimFault::Hangup && now) sim.Hangup();
-    std::fprintf(stderr, "instrument-sim: fault %s\n", SimFaultName(f));
+    sim.SetPaceMs(f.pace_ms);
+    if (f.fault != SimFault::None) sim.InjectFault(f.fault, -1);
+    if (f.fault == SimFault::Hangup && now) sim.Hangup();
+    if (f.fault == SimFault::Paced) {
+      std::fprintf(stderr, "instrument-sim: fault paced, %d ms a character\n", f.pace_ms);
+    } else {
+      std::fprintf(stderr, "instrument-sim: fault %s\n", SimFaultName(f.fault));
+    }
   };
   std::string last_word = control.empty() ? std::string() : ControlWord(control);
-  if (const auto f = SimFaultFromName(last_word)) fault = *f;
+  if (const auto f = ParseFaultWord(last_word)) fault = *f;
   apply(fault, false);
   bool reported_hangup = false;
   while (!stop_requested) {
@@ -138,13 +163,13 @@ int main(int argc, char** argv) {
     const std::string word = ControlWord(control);
     if (word.empty() || word == last_word) continue;
     last_word = word;
-    const std::optional<SimFault> f = SimFaultFromName(word);
+    const std::optional<FaultWord> f = ParseFaultWord(word);
     if (!f) {
       std::fprintf(stderr, "instrument-sim: unknown fault '%s' in %s\n", word.c_str(), control.c_str());
       continue;
     }
     fault = *f;
-    if (sim.HungUp() && fault != SimFault::Hangup) {
+    if (sim.HungUp() && fault.fault != SimFault::Hangup) {
       sim.Stop();
       if (!sim.Start()) {
         std::fprintf(stderr, "instrument-sim: no pseudo-terminal available\n");

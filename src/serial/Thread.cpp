@@ -129,20 +129,19 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   }
   const int64_t t2 = PerfCounter();
 
-  // 5. Receive until REPLY_SILENCE_MS of silence or a full buffer. However the bytes trickle in, the
-  // reply ends at the latest one line time of a full buffer after its first byte (so the
-  // whole exchange within the first-byte time-out plus that); a reply cut there fails.
+  // 5. Receive until REPLY_SILENCE_MS of silence or a full buffer. Nothing else bounds a reply:
+  // an instrument that sends from a slow loop may leave up to that silence after every
+  // character, however long the whole reply then takes; its announced length still ends it.
   // Bytes that can no longer become a reply (line noise, another program's frame, bytes
   // beyond the announced length) fail the pass as garbled, but the line is read on until the
   // same silence: this request's answer may be arriving behind them, and the next request
   // must not run into it. That answer began by the end of the first-byte wait (on a quiet
   // line the pass ends there) and within REPLY_SILENCE_MS of the verdict; one line time of
   // the longest reply to the request later it has left the line, so the reading ends then,
-  // whatever noise goes on.
+  // whatever noise goes on. A stop of the thread ends any read at once.
   a.reply_ok.store(0);
   uint8_t rx[FRAME_BUFFER_SIZE] = {};
   size_t count = 0;
-  bool cut = false;
   const uint16_t timeout = a.first_byte_timeout.load(std::memory_order_relaxed);
   const int64_t ticks_per_ms = std::max<int64_t>(freq / 1000, 1);
   const auto room = [&count] { return static_cast<int32_t>(FRAME_BUFFER_SIZE - count); };
@@ -150,7 +149,6 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   const int32_t first = sent ? ReadComBytes(timeout, rx, room(), &a.thread_stop) : 0;
   if (first > 0) {
     count = static_cast<size_t>(first);
-    const int64_t reply_end = PerfCounter() + char_time * static_cast<int64_t>(FRAME_BUFFER_SIZE);
     for (;;) {
       if (CannotBecomeReply(rx, count, link.frame_marker)) {
         const int64_t verdict = PerfCounter();
@@ -160,26 +158,15 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
         break;
       }
       if (count >= FRAME_BUFFER_SIZE) break;
-      const int64_t left_ms = (reply_end - PerfCounter()) / ticks_per_ms;
-      if (left_ms <= 0) {
-        cut = true;
-        break;
-      }
-      const int32_t wait = static_cast<int32_t>(std::min<int64_t>(left_ms, REPLY_SILENCE_MS));
-      const int32_t got = ReadComBytes(wait, &rx[count], room(), &a.thread_stop);
-      if (got > 0) {
-        count += static_cast<size_t>(got);
-        continue;
-      }
-      // A shorter silence than REPLY_SILENCE_MS: the bound ended it, not the end of the reply.
-      cut = wait < REPLY_SILENCE_MS && ComPortIsOpen() && !a.thread_stop.load(std::memory_order_acquire);
-      break;
+      const int32_t got = ReadComBytes(REPLY_SILENCE_MS, &rx[count], room(), &a.thread_stop);
+      if (got <= 0) break;
+      count += static_cast<size_t>(got);
     }
   }
   a.rx_count = static_cast<uint16_t>(count);
 
   // 6. Validate.
-  const ReplyCheck check = cut ? ReplyCheck::BadCount : CheckReplyFrame(rx, count, link.frame_marker);
+  const ReplyCheck check = CheckReplyFrame(rx, count, link.frame_marker);
   if (FrameAcceptable(check)) {
     std::memcpy(a.rx_buffer, rx, count);
     if (check == ReplyCheck::Ok) {

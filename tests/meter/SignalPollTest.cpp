@@ -92,3 +92,34 @@ TEST_F(SignalPoll, Screenshots) {
   form->resize(1100, 760);
   EXPECT_TRUE(PumpUntil([&] { return form->tens_voltage_axis->tickInterval() == 50; }));
 }
+
+namespace {
+
+// Every reply of the meter comes a character at a time, each followed by the row's pause,
+// from the scan on: firmware that sends from a loop. The reply ends only at 100 ms of
+// silence, however long the whole of it takes.
+class PacedReplies : public SimFormFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  PacedReplies() { create = false; }
+  void SetUp() override {
+    SimFormFixture::SetUp();
+    sim->SetPaceMs(GetParam());
+    sim->InjectFault(SimFault::Paced, -1);
+    form->FormCreate();
+  }
+};
+
+}  // namespace
+
+TEST_P(PacedReplies, AreReadWholeAndShown) {
+  // The live readings (208 bytes), then the waveforms (544 bytes: 1.6 s at 3 ms a
+  // character, 11 s at 20 ms).
+  ASSERT_TRUE(PumpUntil([&] { return !form->LAB_kwhT->text().isEmpty(); }));
+  EXPECT_NEAR(form->phase_voltage[0], 230, 3);
+  EXPECT_EQ(form->exchange.comm_error, 0);
+  SetPage(PAGE_GRAPH);
+  ASSERT_TRUE(PumpUntil([&] { return form->Series1->count() == 128 && form->Series2->count() == 128; }));
+  EXPECT_EQ(form->LAB_Vratio->text(), "2.000");
+}
+
+INSTANTIATE_TEST_SUITE_P(MsACharacter, PacedReplies, ::testing::Values(3, 20));

@@ -505,3 +505,30 @@ TEST(StatusPageOffline, AShortReplyKeepsThePageAndAReplyIsShownQuickly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every reply of the controller comes a character at a time, each followed by the row's
+// pause, from the scan on: firmware that sends from a loop. The reply ends only at 100 ms
+// of silence, however long the whole of it takes.
+class PacedReplies : public SimFormFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  PacedReplies() { create = false; }
+  void SetUp() override {
+    SimFormFixture::SetUp();
+    sim->SetPaceMs(GetParam());
+    sim->InjectFault(SimFault::Paced, -1);
+    form->FormCreate();
+  }
+};
+
+}  // namespace
+
+TEST_P(PacedReplies, TheStatusReplyIsReadWholeAndShown) {
+  ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }));
+  EXPECT_TRUE(form->LAB_voltR->text().toInt() > 200);
+  EXPECT_EQ(form->LAB_cosfides->text(), "0.95");
+  EXPECT_EQ(form->exchange.comm_error, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MsACharacter, PacedReplies, ::testing::Values(3, 20));

@@ -166,6 +166,35 @@ TEST_F(Exchange, MalformedRepliesAreRejectedAndDoNotSpoilTheNext) {
   }
 }
 
+TEST_F(Exchange, AReplyEndsAtItsFirstSilenceOfAHundredMsHoweverLongItTakes) {
+  sim.SetHandler(11, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(600, 11); });
+  struct Row {
+    const char* name;
+    SimFault fault;
+    int pause_ms;
+    std::vector<uint8_t> request;
+    uint8_t reply_ok;
+    uint16_t rx_count;
+  } rows[] = {
+      {"a short reply, 90 ms after each character", SimFault::Paced, 90, {5, 2}, 1, 8},
+      {"a long reply, 3 ms after each character (1.8 s in all)", SimFault::Paced, 3, {11, 2}, 1, 605},
+      {"a reply with 150 ms of silence in its middle", SimFault::SplitReply, 150, {5, 2}, 0, 4},
+  };
+  area.first_byte_timeout = 100;  // a probe: no pause after a failure
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim.SetPaceMs(row.pause_ms);
+    sim.SetSplitGapMs(row.pause_ms);
+    sim.InjectFault(row.fault);
+    const size_t written = sim.RepliesWritten();
+    Exchange1(row.request);
+    EXPECT_EQ(area.reply_ok, row.reply_ok);
+    EXPECT_EQ(area.comm_error, row.reply_ok ? 0 : 1);
+    EXPECT_EQ(area.rx_count, row.rx_count);
+    ASSERT_TRUE(WaitUntil([&] { return sim.RepliesWritten() > written; }));
+  }
+}
+
 TEST_F(Exchange, LateReplyIsNotCreditedToTheNextRequest) {
   area.first_byte_timeout = 100;  // a probe: no purge after the failure
   sim.SetLateMs(250);
@@ -339,7 +368,8 @@ TEST_F(Exchange, NoiseHoldsAPassNoLongerThanTheLongestAnswerToItsRequest) {
   sim.SetHandler(5, noise);
   sim.SetHandler(9, noise);
   // The line time of a full buffer (1000 bytes of 11 bits at 9600 baud) is 1146 ms; that of
-  // the longest identify answer is a few tens of ms. Only how long a pass may last is fixed:
+  // the longest identify answer is a few tens of ms. A reply that may still come true is read
+  // on to its announced length: ten bytes here. Only how long a pass may last is fixed:
   // a pause in the noise on a loaded machine may end it sooner.
   struct Row {
     const char* name;
@@ -348,7 +378,7 @@ TEST_F(Exchange, NoiseHoldsAPassNoLongerThanTheLongestAnswerToItsRequest) {
   } rows[] = {
       {"identify: its answer is short", {5, 2}, {0x55}, 700},
       {"a request any answer may follow: a full buffer's line time", {9, 2}, {0x55}, 3000},
-      {"a reply still possible: a full buffer's line time from its first byte", {9, 2}, {200, 0x32, 0xE3}, 3000},
+      {"a reply that ends at its announced length, then a full buffer's line time", {9, 2}, {200, 0x02, 5}, 3000},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -547,19 +577,39 @@ TEST_F(ExchangeThread, ARequestPostedBeforeAStopGoesOutAndTheStopEndsWithinItsTi
 TEST_F(ExchangeThread, AStopWithNoRequestPostedEndsAtOnceAlsoDuringAPoll) {
   area.first_byte_timeout = 3000;
   area.stop_on_error = 1;
-  area.device_address = 9;  // nobody answers: a poll would wait the whole time-out
-  for (const bool polling : {true, false}) {
-    SCOPED_TRACE(polling ? "polling" : "idle");
+  // The Status page's poll; its answer, 60 bytes 100 ms apart, would take 6 s.
+  sim.SetHandler(10, [](uint8_t, const std::vector<uint8_t>&) { return std::vector<uint8_t>(60, 10); });
+  sim.SetPaceMs(100);
+  struct Row {
+    const char* name;
+    bool polling;
+    uint8_t address;
+    bool paced;
+  } rows[] = {
+      {"idle", false, 9, false},
+      {"polling a silent device: the pass waits the whole time-out", true, 9, false},
+      {"polling a device whose answer comes a character at a time", true, 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
     area.thread_stop = 0;
+    area.device_address = row.address;
+    sim.ClearFaults();
+    if (row.paced) sim.InjectFault(SimFault::Paced, -1);
     sim.ClearFrames();
+    const size_t bytes_before = sim.BytesSeen();
     TFPthread thread(area, AMPOLUX_LINK);
-    if (polling) {
+    if (row.polling) {
       area.RaisePoll();
       ASSERT_TRUE(sim.WaitFrames(1, WAIT_LIMIT_MS));  // the pass waits for the answer
     }
+    // The answer under way when the stop comes.
+    if (row.paced) ASSERT_TRUE(WaitUntil([&] { return sim.RepliesStarted() > 0; }));
     const uint32_t t = Millis();
     thread.Stop();
     EXPECT_LT(Millis() - t, 1000u);
-    EXPECT_EQ(sim.FrameCount(), polling ? 1u : 0u);
+    EXPECT_EQ(sim.FrameCount(), row.polling ? 1u : 0u);
+    EXPECT_EQ(sim.BytesSeen() - bytes_before, row.polling ? 7u : 0u);
   }
+  sim.ClearFaults();
 }

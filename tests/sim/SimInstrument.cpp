@@ -27,7 +27,8 @@ constexpr FaultName FAULT_NAMES[] = {
     {SimFault::None, "none"},           {SimFault::Silence, "silence"},       {SimFault::BadChecksum, "bad-checksum"},
     {SimFault::WrongMarker, "wrong-marker"}, {SimFault::ShortReply, "short-reply"}, {SimFault::LongReply, "long-reply"},
     {SimFault::StrayByte, "stray-byte"}, {SimFault::SplitReply, "split-reply"}, {SimFault::LateReply, "late-reply"},
-    {SimFault::Garbage, "garbage"},     {SimFault::Trickle, "trickle"},       {SimFault::Hangup, "hangup"},
+    {SimFault::Garbage, "garbage"},     {SimFault::Trickle, "trickle"},       {SimFault::Paced, "paced"},
+    {SimFault::Hangup, "hangup"},
 };
 }  // namespace
 
@@ -261,6 +262,14 @@ void SimInstrument::HandleFrame(const SimFrame& f) {
 
   const SimFault fault = TakeFault();
   std::vector<uint8_t> reply = BuildReplyFrame(marker_, *payload);
+  bool started = false;
+  const auto Write = [&](const uint8_t* p, size_t n) {
+    WriteAll(p, n);
+    if (!started) {
+      started = true;
+      ++replies_started_;
+    }
+  };
   SleepMs(reply_delay_ms_);
   switch (fault) {
     case SimFault::None:
@@ -284,20 +293,28 @@ void SimInstrument::HandleFrame(const SimFrame& f) {
       reply.push_back(0x55);
       break;
     case SimFault::StrayByte:
-      WriteAll(reply.data(), reply.size());
+      Write(reply.data(), reply.size());
       SleepMs(20);
       reply = {0x55};
       break;
     case SimFault::SplitReply: {
       const size_t half = reply.size() / 2;
-      WriteAll(reply.data(), half);
-      SleepMs(250);
+      Write(reply.data(), half);
+      SleepMs(split_gap_ms_);
       reply.erase(reply.begin(), reply.begin() + static_cast<long>(half));
       break;
     }
     case SimFault::LateReply:
       SleepMs(late_ms_);
       break;
+    case SimFault::Paced:
+      // Firmware that sends from a loop: each character leaves the line on its own.
+      for (size_t i = 0; i < reply.size() && !stop_; ++i) {
+        Write(&reply[i], 1);
+        if (i + 1 < reply.size()) SleepMs(pace_ms_);
+      }
+      if (!stop_) ++replies_written_;
+      return;
     case SimFault::Garbage: {
       std::mt19937 rng(12345);
       reply.assign(9, 0);
@@ -306,6 +323,6 @@ void SimInstrument::HandleFrame(const SimFrame& f) {
     }
   }
   if (stop_) return;
-  WriteAll(reply.data(), reply.size());
+  Write(reply.data(), reply.size());
   ++replies_written_;
 }

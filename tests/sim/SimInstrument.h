@@ -28,10 +28,11 @@ enum class SimFault {
   ShortReply,   // last byte missing
   LongReply,    // one byte too many
   StrayByte,    // a valid reply, then one stray byte 20 ms later
-  SplitReply,   // a gap longer than 100 ms in the middle of the reply
+  SplitReply,   // a gap in the middle of the reply, longer than 100 ms unless set (SetSplitGapMs)
   LateReply,    // the reply comes after late_ms
   Garbage,      // random bytes instead of a reply
   Trickle,      // line noise: a byte every 90 ms (SetTrickleGapMs) while it is the lasting fault; no replies
+  Paced,        // the reply a character at a time, each followed by a pause (SetPaceMs)
   Hangup,       // closes the instrument's side of the line instead of replying (a pulled adapter)
 };
 
@@ -69,6 +70,10 @@ class SimInstrument {
   void SetLateMs(int ms) { late_ms_ = ms; }
   // Time between two bytes of line noise (the trickle fault); 90 ms unless set.
   void SetTrickleGapMs(int ms) { trickle_gap_ms_ = ms; }
+  // The gap in the middle of a split reply; 250 ms unless set.
+  void SetSplitGapMs(int ms) { split_gap_ms_ = ms; }
+  // The pause after each character of a paced reply; 20 ms unless set.
+  void SetPaceMs(int ms) { pace_ms_ = ms; }
   // Time between the end of a request and the reply (a real instrument's turnaround).
   void SetReplyDelayMs(int ms) { reply_delay_ms_ = ms; }
   // Replaces the model's answer for one command (tests).
@@ -81,6 +86,8 @@ class SimInstrument {
   size_t BytesSeen() const { return bytes_seen_.load(); }
   // Replies (faulty ones included) whose last byte has been written onto the line.
   size_t RepliesWritten() const { return replies_written_.load(); }
+  // Replies (faulty ones included) whose first byte has been written onto the line.
+  size_t RepliesStarted() const { return replies_started_.load(); }
   void ClearFrames();
   // Waits up to `ms` for at least `n` frames.
   bool WaitFrames(size_t n, int ms) const;
@@ -103,8 +110,11 @@ class SimInstrument {
   std::atomic<int> late_ms_{2500};
   std::atomic<int> trickle_gap_ms_{90};
   std::atomic<int> reply_delay_ms_{5};
+  std::atomic<int> split_gap_ms_{250};
+  std::atomic<int> pace_ms_{20};
   std::atomic<size_t> bytes_seen_{0};
   std::atomic<size_t> replies_written_{0};
+  std::atomic<size_t> replies_started_{0};
   std::atomic<bool> hangup_requested_{false};
   std::atomic<bool> hung_up_{false};
 
