@@ -204,3 +204,18 @@ class SimForm : public ::testing::Test {
     form.reset();
   }
 };
+
+// The window against an instrument whose every reply, from the scan on, comes a character at
+// a time, each followed by the test's parameter in ms: firmware that sends from a loop.
+template <class Fixture>
+class PacedSimForm : public Fixture, public ::testing::WithParamInterface<int> {
+ protected:
+  PacedSimForm() { this->create = false; }
+  void SetUp() override {
+    Fixture::SetUp();
+    if (this->HasFatalFailure()) return;
+    this->sim->SetPaceMs(this->GetParam());
+    this->sim->InjectFault(SimFault::Paced, -1);
+    this->form->FormCreate();
+  }
+};

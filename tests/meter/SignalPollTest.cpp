@@ -93,23 +93,8 @@ TEST_F(SignalPoll, Screenshots) {
   EXPECT_TRUE(PumpUntil([&] { return form->tens_voltage_axis->tickInterval() == 50; }));
 }
 
-namespace {
-
-// Every reply of the meter comes a character at a time, each followed by the row's pause,
-// from the scan on: firmware that sends from a loop. The reply ends only at 100 ms of
-// silence, however long the whole of it takes.
-class PacedReplies : public SimFormFixture, public ::testing::WithParamInterface<int> {
- protected:
-  PacedReplies() { create = false; }
-  void SetUp() override {
-    SimFormFixture::SetUp();
-    sim->SetPaceMs(GetParam());
-    sim->InjectFault(SimFault::Paced, -1);
-    form->FormCreate();
-  }
-};
-
-}  // namespace
+// The reply ends only at 100 ms of silence, however long the whole of it takes.
+using PacedReplies = PacedSimForm<SimFormFixture>;
 
 TEST_P(PacedReplies, AreReadWholeAndShown) {
   // The live readings (208 bytes), then the waveforms (544 bytes: 1.6 s at 3 ms a

@@ -506,23 +506,8 @@ TEST(StatusPageOffline, AShortReplyKeepsThePageAndAReplyIsShownQuickly) {
 
 }  // namespace
 
-namespace {
-
-// Every reply of the controller comes a character at a time, each followed by the row's
-// pause, from the scan on: firmware that sends from a loop. The reply ends only at 100 ms
-// of silence, however long the whole of it takes.
-class PacedReplies : public SimFormFixture, public ::testing::WithParamInterface<int> {
- protected:
-  PacedReplies() { create = false; }
-  void SetUp() override {
-    SimFormFixture::SetUp();
-    sim->SetPaceMs(GetParam());
-    sim->InjectFault(SimFault::Paced, -1);
-    form->FormCreate();
-  }
-};
-
-}  // namespace
+// The reply ends only at 100 ms of silence, however long the whole of it takes.
+using PacedReplies = PacedSimForm<SimFormFixture>;
 
 TEST_P(PacedReplies, TheStatusReplyIsReadWholeAndShown) {
   ASSERT_TRUE(PumpUntil([&] { return form->LAB_titstep[8]->text() == "FAN"; }));
