@@ -48,12 +48,6 @@ void SetFileLines(ParameterFileSetup& setup, const std::vector<ControllerFileLin
   }
 }
 
-QString DesiredCosPhiFileText(const QString& shown, int bar_position) {
-  const QString value = shown.trimmed();
-  if (value.isEmpty() || bar_position >= 0) return value;
-  return QLatin1Char('-') + value;
-}
-
 std::optional<int> DesiredCosPhiFromFile(const QByteArray& value) {
   qsizetype i = 0;
   while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;

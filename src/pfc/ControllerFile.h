@@ -47,9 +47,6 @@ struct ControllerFileWidgets {
 void SetFileLines(shared::ParameterFileSetup& setup, const std::vector<ControllerFileLine>& lines,
                   const ControllerFileWidgets& w);
 
-// The desired power factor as a file holds it: the shown value ("0.95"), with a minus
-// sign when capacitive (the bar left of its centre); empty when nothing is shown.
-QString DesiredCosPhiFileText(const QString& shown, int bar_position);
 // The bar position a "CosfiDes" value asks for, read from its start (blanks, a sign,
 // digits with "."; negative capacitive), held within the bar's range: 0.80 asks for 20
 // and gets the inductive end, 15. Nothing when it is no power factor: no leading number,

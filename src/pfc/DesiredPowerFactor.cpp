@@ -24,6 +24,35 @@ std::string DesiredValueText(double power_factor) { return FormatFixed(std::fabs
 
 std::string DesiredZoneText(bool capacitive) { return capacitive ? "   CAP" : "IND"; }
 
+DesiredLabels DesiredLabelsOf(int8_t code) {
+  // As the status decoder shows a code.
+  return {DesiredValueText(DesiredPowerFactor(code)), DesiredZoneText(code < 0), code < 0};
+}
+
+namespace {
+std::string Trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+}  // namespace
+
+std::optional<DesiredLabels> KnownDesired(const DesiredLabels& shown, std::optional<int8_t> last_known) {
+  if (!Trimmed(shown.value).empty()) return shown;
+  if (last_known) return DesiredLabelsOf(*last_known);
+  return std::nullopt;
+}
+
+std::string DesiredFileText(const DesiredLabels& desired) {
+  const std::string value = Trimmed(desired.value);
+  return desired.capacitive && !value.empty() ? "-" + value : value;
+}
+
+std::string DesiredSheetText(const DesiredLabels& desired) {
+  if (desired.value.empty() || desired.zone.empty()) return desired.value;
+  return desired.value + ' ' + desired.zone;
+}
+
 int DesiredPositionOfValue(float x) {
   const float a = x * 100.0f;
   const float p = a >= 0 ? 100.0f - a : -(100.0f + a);

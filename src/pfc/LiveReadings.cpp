@@ -143,7 +143,7 @@ std::optional<ControllerReadings> DecodeControllerReadings(const uint8_t* rx, si
     const auto code = static_cast<int8_t>(rx[18]);
     kept.desired_power_factor = DesiredPowerFactor(code);
     out.desired = DesiredShown{DesiredValueText(kept.desired_power_factor),
-                               DesiredZoneText(kept.desired_power_factor < 0), DesiredCodeToPosition(code)};
+                               DesiredZoneText(kept.desired_power_factor < 0), DesiredCodeToPosition(code), code};
   }
 
   // 16-18, 20. Steps: lamps, fields and titles. A count above 12 shows all twelve.

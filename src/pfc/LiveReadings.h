@@ -53,6 +53,7 @@ struct DesiredShown {
   std::string value;  // "%.2f" of the magnitude
   std::string zone;   // "IND" or "   CAP"
   int bar_position = 0;  // the code's position, not yet held within the bar's range
+  int8_t code = 0;       // the controller's code (status byte 18)
 };
 
 struct ControllerReadings {

@@ -33,6 +33,8 @@ TFRM_powfactcont::TFRM_powfactcont(Dialogs& dialogs_, QStringList args_, QString
   // Last in every tick: the test sequence's step, with the buttons that mirror the status bits.
   after_poll.push_back([this] { TestSequenceTick(); });
   before_link_change.push_back([this] { EndTestSequence(); });
+  // Another controller's desired power factor is not known until its status reply.
+  before_link_change.push_back([this] { desired_code_known.reset(); });
   on_close = [this] { EndTestSequence(); };
   shown_data.reset_state = [this] {
     cos_phi_threshold_present = 0;

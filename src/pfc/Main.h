@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "EditMarks.h"
@@ -15,6 +16,7 @@
 #include "TestSequence.h"
 #include "WriteEngine.h"
 #include "pfc/ControllerTables.h"
+#include "pfc/DesiredPowerFactor.h"
 #include "pfc/LiveReadings.h"
 #include "pfc/ParameterView.h"
 #include "pfc/StepCommands.h"
@@ -85,6 +87,9 @@ class TFRM_powfactcont : public shared::SupervisorWindow {
   // The bar position a parameter file asks for (DesiredCosPhiFromFile): the bar is put
   // there and its code sent by the next ticks, also when the bar did not move.
   void LoadDesiredPowerFactor(int position);
+  // The desired power factor for the parameter file and the printed sheet: what the labels
+  // show or, once ClearDeviceData has blanked them, the last one the program knew.
+  std::optional<capriven::DesiredLabels> KnownDesiredPowerFactor() const;
   // The colour of LAB_cosfides: the controller's value, or a choice waiting to be sent.
   static constexpr QColor DESIRED_FROM_CONTROLLER{187, 0, 0};
   static constexpr QColor DESIRED_CHOSEN{255, 255, 255};
@@ -93,6 +98,10 @@ class TFRM_powfactcont : public shared::SupervisorWindow {
   // ---- state the poll tick and ClearDeviceData share with the later pages ----
   uint8_t cos_phi_send_pending = 0;  // a desired power factor waits to be sent
   uint8_t cos_phi_delay = 0;         // ticks before it is sent
+  // The last desired-power-factor code the program knew for this controller: set wherever
+  // the labels are given a value (a status reply, a move of the bar) and by a file load;
+  // kept through ClearDeviceData, forgotten when another controller or port is chosen.
+  std::optional<int8_t> desired_code_known;
   uint8_t cos_phi_threshold_present = 0;
   uint8_t cos_phi_alarm_present = 0;
   // ---- live readings: what the status replies leave for the drawings and other pages ----

@@ -47,6 +47,7 @@ void TFRM_powfactcont::TRK_cosfidesChange(int position) {
   }
   if (LAB_cosfideszone) LAB_cosfideszone->setText(QString::fromStdString(DesiredZoneText(position < 0)));
   SetDesiredColour(DESIRED_CHOSEN);
+  desired_code_known = DesiredPositionToCode(position);
   cos_phi_send_pending = 1;
   cos_phi_delay = 1;
 }
@@ -65,6 +66,16 @@ void TFRM_powfactcont::LoadDesiredPowerFactor(int position) {
   // A move runs the bar's change handler, as the user's would.
   if (TRK_cosfides) TRK_cosfides->setValue(position);
   // Sent also when the bar did not move, so the loaded value always reaches the controller.
+  if (TRK_cosfides) desired_code_known = DesiredPositionToCode(TRK_cosfides->value());
   cos_phi_send_pending = 1;
   cos_phi_delay = 1;
+}
+
+std::optional<DesiredLabels> TFRM_powfactcont::KnownDesiredPowerFactor() const {
+  DesiredLabels shown;
+  if (LAB_cosfides) shown.value = LAB_cosfides->text().toStdString();
+  if (LAB_cosfideszone) shown.zone = LAB_cosfideszone->text().toStdString();
+  // A shown value takes its sign from the bar, which follows it.
+  shown.capacitive = TRK_cosfides && TRK_cosfides->value() < 0;
+  return KnownDesired(shown, desired_code_known);
 }

@@ -112,8 +112,10 @@ ParameterFileSetup ControllerFileSetup(TFRM_powfactcont& form, const std::vector
   widgets.version = form.TXT_version;
   widgets.checksum = form.TXT_checksum;
   SetFileLines(setup, lines, widgets);
+  // What the program knows, not what a cleared label shows.
   setup.line_text = [&form](size_t) {
-    return DesiredCosPhiFileText(form.LAB_cosfides->text(), form.TRK_cosfides->value());
+    const std::optional<DesiredLabels> desired = form.KnownDesiredPowerFactor();
+    return desired ? QString::fromStdString(DesiredFileText(*desired)) : QString();
   };
   setup.after_load = [&form](const QByteArray& content) { return form.LoadDesiredCosPhi(content); };
   return setup;

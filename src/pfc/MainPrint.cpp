@@ -78,9 +78,10 @@ SheetContent TFRM_powfactcont::ControllerSheetContent() {
     }
     lines.push_back(SheetLine::Rule(false));
 
-    // The desired power factor with its zone, so a capacitive value is not read as inductive.
-    QString desired = LAB_cosfides->text();
-    if (!desired.isEmpty() && !LAB_cosfideszone->text().isEmpty()) desired += ' ' + LAB_cosfideszone->text();
+    // The desired power factor with its zone, so a capacitive value is not read as inductive;
+    // what the program knows, not what a cleared label shows.
+    const std::optional<DesiredLabels> known = KnownDesiredPowerFactor();
+    const QString desired = known ? QString::fromStdString(DesiredSheetText(*known)) : QString();
     lines.push_back(SheetLine::Row({{0, v, t[20], nullptr, SheetCell::Value::Text, desired}}));
     lines.push_back(row(34, TXT_sens));
     lines.push_back(SheetLine::Rule(false));

@@ -90,6 +90,7 @@ void TFRM_powfactcont::ShowMeasures() {
     SetText(LAB_cosfides, r->desired->value);
     SetText(LAB_cosfideszone, r->desired->zone);
     SetDesiredColour(DESIRED_FROM_CONTROLLER);
+    desired_code_known = r->desired->code;
     const int position = ClampDesiredPosition(r->desired->bar_position);
     // Only a real move raises the change handler, and only that move is to be ignored.
     if (TRK_cosfides && TRK_cosfides->value() != position) {

@@ -13,6 +13,7 @@
 #include "pfc/ControllerFile.h"
 #include "pfc/ControllerPages.h"
 #include "pfc/ControllerParameters.h"
+#include "pfc/DesiredPowerFactor.h"
 #include "pfc/FormFixture.h"
 
 using namespace shared;
@@ -171,10 +172,33 @@ TEST(ControllerFileLines, CountByWhatTheControllerHas) {
 }
 
 TEST(DesiredCosPhiInFiles, SignedTextBothWays) {
-  EXPECT_EQ(DesiredCosPhiFileText("0.95", 5), "0.95");
-  EXPECT_EQ(DesiredCosPhiFileText("0.95", -5), "-0.95");
-  EXPECT_EQ(DesiredCosPhiFileText("1.00", 0), "1.00");
-  EXPECT_EQ(DesiredCosPhiFileText("", -5), "");
+  // What the file and the sheet take: the labels as shown (the sign from the bar), or, once
+  // they are blank, the last code the program knew; nothing when it never knew one.
+  struct Known {
+    const char* name;
+    DesiredLabels shown;
+    std::optional<int8_t> last_known;
+    const char* file;  // nullptr: nothing known
+    const char* sheet;
+  };
+  const Known known[] = {
+      {"shown inductive", {"0.95", "IND", false}, std::nullopt, "0.95", "0.95 IND"},
+      {"shown capacitive", {"0.95", "   CAP", true}, std::nullopt, "-0.95", "0.95    CAP"},
+      {"shown 1.00", {"1.00", "IND", false}, std::nullopt, "1.00", "1.00 IND"},
+      {"shown wins over the last code", {"0.97", "IND", false}, int8_t{-95}, "0.97", "0.97 IND"},
+      {"blank, inductive code", {"", "", true}, int8_t{93}, "0.93", "0.93 IND"},
+      {"blank, capacitive code", {"", "", false}, int8_t{-95}, "-0.95", "0.95    CAP"},
+      {"blank, code beyond the bar", {"", "", false}, int8_t{80}, "0.80", "0.80 IND"},
+      {"blank, never known", {"", "", true}, std::nullopt, nullptr, nullptr},
+  };
+  for (const Known& k : known) {
+    SCOPED_TRACE(k.name);
+    const std::optional<DesiredLabels> d = KnownDesired(k.shown, k.last_known);
+    ASSERT_EQ(d.has_value(), k.file != nullptr);
+    if (!d) continue;
+    EXPECT_EQ(DesiredFileText(*d), k.file);
+    EXPECT_EQ(DesiredSheetText(*d), k.sheet);
+  }
   // The bar position a value asks for, held at the bar's ends; nothing for no power factor.
   struct Case {
     const char* value;
