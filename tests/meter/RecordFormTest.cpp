@@ -571,6 +571,26 @@ TEST_F(FolderDialog, OkTakesTheOpenedFolderNotTheHighlightedOne) {
   EXPECT_EQ(QDir(record_folder).canonicalPath(), Root() + "/beta");
 }
 
+// Only what leads to a folder is listed: a folder and a link to one, not a link to a
+// device or to a file, nor a file.
+TEST_F(FolderDialog, ListsOnlyFolders) {
+  const QDir mixed(root.filePath("mixed"));
+  ASSERT_TRUE(mixed.mkpath("folder"));
+  QFile plain(mixed.filePath("plain file"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  ASSERT_TRUE(QFile::link(root.filePath("beta"), mixed.filePath("folder link")));
+  ASSERT_TRUE(QFile::link("/dev/null", mixed.filePath("device link")));
+  ASSERT_TRUE(QFile::link(mixed.filePath("plain file"), mixed.filePath("file link")));
+
+  dlg->OpenFolder(mixed.path());
+  QStringList listed;
+  for (int i = 0; i < dlg->DIR_lista->count(); ++i) listed << dlg->DIR_lista->item(i)->text();
+  EXPECT_EQ(listed.join(QStringLiteral(" | ")).toStdString(), ".. | folder | folder link");
+  Enter("folder link");
+  EXPECT_EQ(QDir(dlg->OpenedFolder()).canonicalPath(), Root() + "/beta");
+}
+
 TEST_F(FolderDialog, CancelAndCloseChangeNothingAndThePlaceIsKept) {
   DoubleClick("alpha");
   dlg->BOT_cancelClick();
