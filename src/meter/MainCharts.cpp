@@ -20,8 +20,8 @@ void TFRM_multimeter::ConnectChartHandlers() {
   connect(BOT_grafV, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafVClick);
   connect(BOT_grafA, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafAClick);
 
-  // The phase voltages share the one-phase chart's fixed scale: -450..450 V with a tick
-  // every 50 V, every 100 V on a screen too small for 19 labels.
+  // The phase voltages share the one-phase chart's fixed scale: -450..450 V with a
+  // labelled tick every 50 V.
   tens_voltage_axis->setRange(-450, 450);
   KeepFixedTicksReadable(GRA_tens->chart(), tens_voltage_axis, 0, 50);
 

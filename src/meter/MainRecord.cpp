@@ -142,7 +142,13 @@ void TFRM_multimeter::TIM_recordTimer() {
   const RecordChoice choice = CurrentRecordChoice();
   const bool any_order = std::find(choice.orders.begin(), choice.orders.end(), true) != choice.orders.end();
   if (any_order && (choice.harmonics_v || choice.harmonics_i)) {
-    // The Harmonics page's poll goes on with the last phase asked for.
+    // Each reply is decoded as its own phase's; then the pages' polls go on with the phase
+    // they were asking for, so that a pressed phase button still names what its page shows.
+    struct RestorePhase {
+      std::atomic<uint8_t>& phase;
+      const uint8_t before;
+      ~RestorePhase() { phase.store(before); }
+    } restore{exchange.phase_channel, exchange.phase_channel.load()};
     const uint8_t phases = single_phase != 0 ? 1 : 3;
     for (uint8_t p = 0; p < phases; ++p) {
       bus_waiter.WaitIdle();

@@ -71,8 +71,13 @@ void TDLG_savedir::OpenFolder(const QString& path) {
   DIR_lista->clear();
   const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
   if (!dir.isRoot()) DIR_lista->addItem(new QListWidgetItem(icon, QStringLiteral("..")));
-  const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : names) DIR_lista->addItem(new QListWidgetItem(icon, name));
+  // Qt's folder filter also lets through links to what is neither file nor folder (a
+  // device, such as /dev/pts/N): only what leads to a folder is listed.
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isDir()) DIR_lista->addItem(new QListWidgetItem(icon, entry.fileName()));
+  }
   if (DIR_lista->count() > 0) DIR_lista->setCurrentRow(0);
 }
 

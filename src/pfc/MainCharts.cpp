@@ -16,6 +16,9 @@ void TFRM_powfactcont::ConnectChartHandlers() {
   connect(BOT_grafR, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_grafRClick);
   connect(BOT_grafS, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_grafSClick);
   connect(BOT_grafT, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_grafTClick);
+  // With no views, the Graph page's buttons name only the phase, which the Harmonics page
+  // shares: a phase pressed on either page is down on both.
+  phase_groups.push_back(graph_buttons);
   FindCalibrationLabels(CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT);
 }
 
@@ -83,13 +86,6 @@ void TFRM_powfactcont::ShowCalibration() {
   }
 }
 
-namespace {
-void SelectPhase(TFRM_powfactcont& f, QPushButton* own, uint8_t phase) {
-  own->setChecked(true);
-  f.exchange.phase_channel.store(phase);
-}
-}  // namespace
-
-void TFRM_powfactcont::BOT_grafRClick() { SelectPhase(*this, BOT_grafR, 0); }
-void TFRM_powfactcont::BOT_grafSClick() { SelectPhase(*this, BOT_grafS, 1); }
-void TFRM_powfactcont::BOT_grafTClick() { SelectPhase(*this, BOT_grafT, 2); }
+void TFRM_powfactcont::BOT_grafRClick() { SelectPhase(0); }
+void TFRM_powfactcont::BOT_grafSClick() { SelectPhase(1); }
+void TFRM_powfactcont::BOT_grafTClick() { SelectPhase(2); }

@@ -75,7 +75,7 @@ void SupervisorWindow::BuildGraphPage(const char* chart_name, std::initializer_l
   c.view = MakeChartView(chart);
   c.view->setObjectName(QString::fromLatin1(chart_name));
   c.view->setMinimumSize(500, 260);
-  // A tick every 50 V, every 100 V on a screen too small for 19 labels.
+  // A labelled tick every 50 V, in smaller labels on a screen too short for 19 of them.
   KeepFixedTicksReadable(chart, c.voltage_axis, 0, 50);
   main->addWidget(c.view, 1);
   if (more_charts) more_charts(main);

@@ -292,6 +292,7 @@ void SupervisorWindow::BuildHarmonicsPage() {
     *member = b;
   }
   BOT_armR->setChecked(true);
+  phase_groups.push_back(harmonic_buttons);
   side->addStretch(1);
 
   auto* main = new QVBoxLayout;
@@ -507,18 +508,14 @@ void SupervisorWindow::ShowHarmonicsPlan(const HarmonicsPlan& p) {
   ShowReadout(p.current_readout, LAB_numarmI, LAB_amperearm, LAB_percarmI);
 }
 
-void SupervisorWindow::BOT_armRClick() {
-  BOT_armR->setChecked(true);
-  exchange.phase_channel.store(0);
+void SupervisorWindow::SelectPhase(uint8_t phase) {
+  for (QButtonGroup* group : phase_groups) group->button(phase)->setChecked(true);
+  exchange.phase_channel.store(phase);
 }
-void SupervisorWindow::BOT_armSClick() {
-  BOT_armS->setChecked(true);
-  exchange.phase_channel.store(1);
-}
-void SupervisorWindow::BOT_armTClick() {
-  BOT_armT->setChecked(true);
-  exchange.phase_channel.store(2);
-}
+
+void SupervisorWindow::BOT_armRClick() { SelectPhase(0); }
+void SupervisorWindow::BOT_armSClick() { SelectPhase(1); }
+void SupervisorWindow::BOT_armTClick() { SelectPhase(2); }
 
 // The order selectors change only the order; the read-out follows with the next reply.
 void SupervisorWindow::GRA_armVClickSeries(int index) { selected_harmonic_v = OrderFromBarClick(index); }

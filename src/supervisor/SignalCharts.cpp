@@ -3,6 +3,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -82,12 +83,20 @@ void FitAxisToLength(QValueAxis* axis, std::initializer_list<const QLineSeries*>
 void KeepFixedTicksReadable(QChart* chart, QValueAxis* axis, double anchor, double step) {
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(anchor);
-  auto fit = [axis, step](const QRectF& plot) {
-    const double labels = (axis->max() - axis->min()) / step + 1;
-    // Qt cuts a label to "..." once labels stand closer than about 1.5 lines apart.
-    const double room = QFontMetricsF(axis->labelsFont()).height() * 1.6 * labels;
-    const double interval = plot.height() >= room ? step : 2 * step;
-    if (axis->tickInterval() != interval) axis->setTickInterval(interval);
+  axis->setTickInterval(step);
+  const QFont usual = axis->labelsFont();
+  auto fit = [axis, step, usual](const QRectF& plot) {
+    // Qt cuts a label to "..." unless its whole line, with 4 px of padding above and below,
+    // fits in its share of the axis.
+    constexpr double LABEL_PADDING = 4;
+    constexpr int SMALLEST_PIXELS = 6;
+    const double labels = std::floor((axis->max() - axis->min()) / step + 1e-9) + 1;
+    const double share = plot.height() / labels - 2 * LABEL_PADDING;
+    QFont font = usual;
+    for (int pixels = QFontInfo(usual).pixelSize();
+         pixels > SMALLEST_PIXELS && std::ceil(QFontMetricsF(font).height()) > share;)
+      font.setPixelSize(--pixels);
+    if (axis->labelsFont() != font) axis->setLabelsFont(font);
   };
   fit(chart->plotArea());
   QObject::connect(chart, &QChart::plotAreaChanged, axis, fit);

@@ -34,9 +34,9 @@ void FitAxisToValues(QValueAxis* axis, std::initializer_list<const QLineSeries*>
 // An x axis over the samples of the longest of `series` (at least 0..1), ticks on whole samples.
 void FitAxisToLength(QValueAxis* axis, std::initializer_list<const QLineSeries*> series);
 
-// A fixed axis ticked every `step` from `anchor`, or every 2 x `step` while the chart is
-// too short for all the labels (Qt would cut each label to "..." rather than drop some).
-// Follows the chart's size from then on.
+// A fixed axis ticked and labelled every `step` from `anchor`. While the chart is too short
+// for all the labels at the axis's font, they are drawn smaller, so that Qt does not cut
+// each to "...". Follows the chart's size from then on.
 void KeepFixedTicksReadable(QChart* chart, QValueAxis* axis, double anchor, double step);
 
 // Bar k of a harmonic chart is order k. The bottom axis shows orders 1..63 (whole

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "InputHold.h"
+#include "ReplyFrames.h"
 #include "meter/DateFormat.h"
 #include "meter/FormFixture.h"
 #include "meter/LiveFrame.h"
@@ -90,7 +91,7 @@ TEST_F(RecordForm, TicksAskTheMeterAndAppendToTheDayFile) {
 
   EXPECT_EQ(Requests(), (std::vector<std::vector<uint8_t>>{
                             {10, 2}, {235, 2, 0, 0, 0}, {235, 2, 0, 0, 1}, {235, 2, 0, 0, 2}}));
-  EXPECT_EQ(form->exchange.phase_channel.load(), 2);
+  EXPECT_EQ(form->exchange.phase_channel.load(), 0);  // the pages' phase, as before the tick
 
   const QList<QByteArray> lines = Lines(ReadFile(Day()));
   ASSERT_EQ(lines.size(), 3);
@@ -225,6 +226,46 @@ TEST_F(RecordForm, SinglePhaseMeterWithSilentHarmonics) {
   EXPECT_TRUE(lines[0].endsWith(";Harm.03 Ampere"));
   EXPECT_TRUE(lines[1].endsWith(";")) << "the harmonic the meter did not send is an empty field";
   EXPECT_FALSE(lines[1].split(';')[1].isEmpty());
+}
+
+// A tick asks the harmonics of each phase in turn; the Harmonics and Graph pages then go on
+// with the phase their pressed button names.
+TEST_F(RecordForm, ATickWithHarmonicsLeavesThePagesOnTheirPhase) {
+  form->CHK_arm07->setChecked(true);
+  using Button = QPushButton* TFRM_multimeter::*;
+  struct Case {
+    const char* name;
+    int page;
+    Button pressed;
+    std::vector<uint8_t> poll;
+    const char* current_readout;  // order 1 of the current on the Harmonics page
+  };
+  const Case cases[] = {
+      {"Harmonics page on L1", PAGE_HARMONICS, &TFRM_multimeter::BOT_armR, {235, 2, 0, 0, 0}, "5.00"},
+      {"Harmonics page on L2", PAGE_HARMONICS, &TFRM_multimeter::BOT_armS, {235, 2, 0, 0, 1}, "4.60"},
+      {"Graph page on L1", PAGE_GRAPH, &TFRM_multimeter::BOT_grafR, {230, 2, 0, 0, 0}, nullptr},
+  };
+  const auto last_poll = [this](const Case& c) { return LastRequest(*sim, c.poll[0]); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemClickTab(c.page);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.page; }));
+    SystemClick(form.get()->*c.pressed);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return (form.get()->*c.pressed)->isChecked() && last_poll(c) == c.poll; }));
+
+    Tick();
+    EXPECT_EQ(LastRequest(*sim, 235), (std::vector<uint8_t>{235, 2, 0, 0, 2})) << "the tick asked up to L3";
+    sim->ClearFrames();
+    ASSERT_TRUE(PumpUntil([&] { return !last_poll(c).empty(); }));
+    EXPECT_EQ(last_poll(c), c.poll);
+    EXPECT_TRUE((form.get()->*c.pressed)->isChecked());
+    if (c.current_readout != nullptr) {
+      ASSERT_TRUE(PumpFrames(1));  // a poll goes out once the reply before it is shown
+      EXPECT_EQ(form->LAB_amperearm->text().toStdString(), c.current_readout);
+    }
+  }
 }
 
 TEST_F(RecordForm, MidnightStartsTheNextDayFile) {
@@ -528,6 +569,26 @@ TEST_F(FolderDialog, OkTakesTheOpenedFolderNotTheHighlightedOne) {
   Enter("beta");
   dlg->BOT_okClick();
   EXPECT_EQ(QDir(record_folder).canonicalPath(), Root() + "/beta");
+}
+
+// Only what leads to a folder is listed: a folder and a link to one, not a link to a
+// device or to a file, nor a file.
+TEST_F(FolderDialog, ListsOnlyFolders) {
+  const QDir mixed(root.filePath("mixed"));
+  ASSERT_TRUE(mixed.mkpath("folder"));
+  QFile plain(mixed.filePath("plain file"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  ASSERT_TRUE(QFile::link(root.filePath("beta"), mixed.filePath("folder link")));
+  ASSERT_TRUE(QFile::link("/dev/null", mixed.filePath("device link")));
+  ASSERT_TRUE(QFile::link(mixed.filePath("plain file"), mixed.filePath("file link")));
+
+  dlg->OpenFolder(mixed.path());
+  QStringList listed;
+  for (int i = 0; i < dlg->DIR_lista->count(); ++i) listed << dlg->DIR_lista->item(i)->text();
+  EXPECT_EQ(listed.join(QStringLiteral(" | ")).toStdString(), ".. | folder | folder link");
+  Enter("folder link");
+  EXPECT_EQ(QDir(dlg->OpenedFolder()).canonicalPath(), Root() + "/beta");
 }
 
 TEST_F(FolderDialog, CancelAndCloseChangeNothingAndThePlaceIsKept) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ChartTexts.h"
 #include "ReplyFrames.h"
 #include "meter/FormFixture.h"
 
@@ -84,13 +85,13 @@ TEST_F(SignalPoll, Screenshots) {
   PumpFor(20);
   EXPECT_TRUE(form->grab().save(dir + "/debug.png"));
 
-  // The smallest window: the voltage labels thin out to every 100 V instead of being cut.
+  // The smallest window still labels every 50 V, each label whole.
   SetPage(PAGE_GRAPH);
   form->resize(form->minimumSizeHint());
-  EXPECT_TRUE(PumpUntil([&] { return form->tens_voltage_axis->tickInterval() == 100; }));
+  EXPECT_TRUE(PumpUntil([&] { return LeftAxisLabels(form->GRA_tens) == VOLTAGE_LABELS; }))
+      << ::testing::PrintToString(LeftAxisLabels(form->GRA_tens));
+  EXPECT_EQ(form->tens_voltage_axis->tickInterval(), 50);
   EXPECT_TRUE(form->grab().save(dir + "/graph-small.png"));
-  form->resize(1100, 760);
-  EXPECT_TRUE(PumpUntil([&] { return form->tens_voltage_axis->tickInterval() == 50; }));
 }
 
 // The reply ends only at 100 ms of silence, however long the whole of it takes.

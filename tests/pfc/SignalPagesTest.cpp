@@ -331,6 +331,43 @@ TEST_F(SignalPoll, GraphHarmonicsAndDebugPages) {
             QString::asprintf("%.2f", static_cast<float>(std::lround(SimControllerSignals::StepPowerKvar(4, 0) * 1000) * 0.001)));
 }
 
+// The Graph and Harmonics pages ask for one shared phase: a phase pressed on one page is
+// down on the other, which asks for it.
+TEST_F(SignalPoll, APhasePressedOnOnePageIsDownOnTheOther) {
+  using Button = QPushButton* TFRM_powfactcont::*;
+  struct Case {
+    const char* name;
+    int first_page;
+    Button pressed;
+    int then_page;
+    Button down;
+    std::vector<uint8_t> request;
+  };
+  const Case cases[] = {
+      {"L2 on Graph then Harmonics", PAGE_GRAPH, &TFRM_powfactcont::BOT_grafS, PAGE_HARMONICS,
+       &TFRM_powfactcont::BOT_armS, {235, 2, 0, 0, 1}},
+      {"L3 on Harmonics then Graph", PAGE_HARMONICS, &TFRM_powfactcont::BOT_armT, PAGE_GRAPH,
+       &TFRM_powfactcont::BOT_grafT, {230, 2, 0, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemClickTab(c.first_page);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.first_page; }));
+    SystemClick(form.get()->*c.pressed);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return (form.get()->*c.pressed)->isChecked(); }));
+
+    SystemClickTab(c.then_page);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.then_page; }));
+    sim->ClearFrames();
+    ASSERT_TRUE(PumpUntil([&] { return !LastRequest(c.request[0]).empty(); }));
+    EXPECT_EQ(LastRequest(c.request[0]), c.request);
+    EXPECT_TRUE((form.get()->*c.down)->isChecked());
+  }
+}
+
 TEST_F(SignalPoll, SingleTraceRepliesOnTheGraphPage) {
   ASSERT_TRUE(model->SetOption("single_trace", "220"));
   SetPage(PAGE_GRAPH);

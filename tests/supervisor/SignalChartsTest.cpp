@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -7,7 +8,10 @@
 #include <QValueAxis>
 #include <vector>
 
+#include "ChartTexts.h"
+#include "ShellWidgets.h"
 #include "SignalCharts.h"
+#include "Waits.h"
 
 using namespace shared;
 
@@ -101,5 +105,31 @@ TEST(SignalCharts, NiceAxisRanges) {
     EXPECT_NEAR(r.min, c.min, 1e-12) << c.low << " " << c.high;
     EXPECT_NEAR(r.max, c.max, 1e-12) << c.low << " " << c.high;
     EXPECT_EQ(r.ticks, c.ticks) << c.low << " " << c.high;
+  }
+}
+
+// The fixed voltage scale is labelled every 50 V from -450 to 450, each label whole, on a
+// tall chart and on one too short for the labels at their usual size.
+TEST(SignalCharts, FixedVoltageScaleLabelledEveryFiftyVolts) {
+  auto* chart = new QChart;
+  auto* trace = new QLineSeries;
+  chart->addSeries(trace);
+  QValueAxis* samples = MakeAxis(0, 100, 6);
+  QValueAxis* volts = MakeAxis(-450, 450, 10);
+  chart->addAxis(samples, Qt::AlignBottom);
+  chart->addAxis(volts, Qt::AlignLeft);
+  trace->attachAxis(samples);
+  trace->attachAxis(volts);
+  QChartView view(chart);
+  KeepFixedTicksReadable(chart, volts, 0, 50);
+  view.show();
+  for (int height : {700, 440}) {
+    SCOPED_TRACE("chart height " + std::to_string(height));
+    view.resize(500, height);
+    EXPECT_TRUE(PumpUntil([&] { return LeftAxisLabels(&view) == VOLTAGE_LABELS; }))
+        << ::testing::PrintToString(LeftAxisLabels(&view));
+    EXPECT_EQ(volts->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(volts->tickAnchor(), 0);
+    EXPECT_EQ(volts->tickInterval(), 50);
   }
 }
