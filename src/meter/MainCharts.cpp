@@ -19,6 +19,9 @@ void TFRM_multimeter::ConnectChartHandlers() {
   connect(BOT_grafT, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafTClick);
   connect(BOT_grafV, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafVClick);
   connect(BOT_grafA, &QPushButton::clicked, this, &TFRM_multimeter::BOT_grafAClick);
+  // L1, L2 and L3 name the phase of the one-phase view, which the Harmonics page shares; in
+  // the V and A views their own button stays down while the phases take turns.
+  phase_groups.push_back({graph_buttons, [this] { return graph_view == 0; }});
 
   // The phase voltages share the one-phase chart's fixed scale: -450..450 V with a
   // labelled tick every 50 V.
@@ -54,6 +57,7 @@ void TFRM_multimeter::ShowWaveforms() {
   }
   graph_view = p.selection.graph_view;
   exchange.phase_channel.store(p.selection.phase_channel);
+  ShowPhaseButtons();
 
   if (p.chart != SignalChart::Unchanged) {
     GRA_vi->setVisible(p.chart == SignalChart::VoltageCurrent);
@@ -101,6 +105,7 @@ void SelectGraph(TFRM_multimeter& f, QPushButton* own, size_t button) {
   own->setChecked(true);
   f.graph_view = GRAPH_BUTTON_SELECTIONS[button].graph_view;
   f.exchange.phase_channel.store(GRAPH_BUTTON_SELECTIONS[button].phase_channel);
+  f.ShowPhaseButtons();
 }
 }  // namespace
 

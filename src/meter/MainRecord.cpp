@@ -145,10 +145,10 @@ void TFRM_multimeter::TIM_recordTimer() {
     // Each reply is decoded as its own phase's; then the pages' polls go on with the phase
     // they were asking for, so that a pressed phase button still names what its page shows.
     struct RestorePhase {
-      std::atomic<uint8_t>& phase;
+      TFRM_multimeter& form;
       const uint8_t before;
-      ~RestorePhase() { phase.store(before); }
-    } restore{exchange.phase_channel, exchange.phase_channel.load()};
+      ~RestorePhase() { form.SelectPhase(before); }
+    } restore{*this, exchange.phase_channel.load()};
     const uint8_t phases = single_phase != 0 ? 1 : 3;
     for (uint8_t p = 0; p < phases; ++p) {
       bus_waiter.WaitIdle();

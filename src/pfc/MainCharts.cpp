@@ -18,7 +18,7 @@ void TFRM_powfactcont::ConnectChartHandlers() {
   connect(BOT_grafT, &QPushButton::clicked, this, &TFRM_powfactcont::BOT_grafTClick);
   // With no views, the Graph page's buttons name only the phase, which the Harmonics page
   // shares: a phase pressed on either page is down on both.
-  phase_groups.push_back(graph_buttons);
+  phase_groups.push_back({graph_buttons, nullptr});
   FindCalibrationLabels(CONTROLLER_CALIBRATION_FIELDS, CONTROLLER_CALIBRATION_FIELD_COUNT);
 }
 

@@ -292,7 +292,7 @@ void SupervisorWindow::BuildHarmonicsPage() {
     *member = b;
   }
   BOT_armR->setChecked(true);
-  phase_groups.push_back(harmonic_buttons);
+  phase_groups.push_back({harmonic_buttons, nullptr});
   side->addStretch(1);
 
   auto* main = new QVBoxLayout;
@@ -501,6 +501,7 @@ void SupervisorWindow::ShowHarmonicsPlan(const HarmonicsPlan& p) {
     for (QPushButton* b : {BOT_armR, BOT_armS, BOT_armT}) b->setVisible(p.phase_buttons == ButtonChange::Show);
   }
   exchange.phase_channel.store(p.phase_channel);
+  ShowPhaseButtons();
   SetBars(harmonic_bars_v, p.voltage_bars);
   SetBars(harmonic_bars_i, p.current_bars);
   if (p.current_drawn) FitAxisToBars(armI_value_axis, p.current_bars);
@@ -509,8 +510,16 @@ void SupervisorWindow::ShowHarmonicsPlan(const HarmonicsPlan& p) {
 }
 
 void SupervisorWindow::SelectPhase(uint8_t phase) {
-  for (QButtonGroup* group : phase_groups) group->button(phase)->setChecked(true);
   exchange.phase_channel.store(phase);
+  ShowPhaseButtons();
+}
+
+void SupervisorWindow::ShowPhaseButtons() {
+  const int phase = exchange.phase_channel.load();
+  for (const PhaseGroup& g : phase_groups) {
+    if (g.names_phase && !g.names_phase()) continue;
+    if (QAbstractButton* b = g.group->button(phase)) b->setChecked(true);
+  }
 }
 
 void SupervisorWindow::BOT_armRClick() { SelectPhase(0); }

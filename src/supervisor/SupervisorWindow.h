@@ -257,9 +257,14 @@ class SupervisorWindow : public QMainWindow {
   QPushButton* BOT_armS = nullptr;
   QPushButton* BOT_armT = nullptr;
   QButtonGroup* harmonic_buttons = nullptr;
-  // The groups whose L1, L2, L3 (ids 0, 1, 2) go down together with the phase asked for:
-  // the Harmonics page's, and a program's Graph page buttons that name nothing but a phase.
-  std::vector<QButtonGroup*> phase_groups;
+  // The groups whose L1, L2, L3 (ids 0, 1, 2) go down with the phase asked for: the Harmonics
+  // page's, and a program's Graph page buttons while they name the phase (`names_phase`
+  // empty: always).
+  struct PhaseGroup {
+    QButtonGroup* group;
+    std::function<bool()> names_phase;
+  };
+  std::vector<PhaseGroup> phase_groups;
   QChartView* GRA_armV = nullptr;
   QChartView* GRA_armI = nullptr;
   QBarSeries* LineSeries1 = nullptr;   // voltage harmonics (bars)
@@ -379,9 +384,12 @@ class SupervisorWindow : public QMainWindow {
   // Moves a decoded harmonics reply into the bars and read-outs.
   void ShowHarmonicsPlan(const HarmonicsPlan& plan);
   void ShowCalibrationFields(const CalibrationField* fields, size_t count);
-  // A phase button pressed: the phase the waveform and harmonics polls ask for next, its
-  // button down in every group of `phase_groups`.
+  // The phase the waveform and harmonics polls ask for next (a phase button pressed), with
+  // its buttons down.
   void SelectPhase(uint8_t phase);
+  // Puts down, in every group of `phase_groups` that names the phase, the button of the
+  // phase the polls ask for, wherever that phase was set.
+  void ShowPhaseButtons();
   void BOT_armRClick();
   void BOT_armSClick();
   void BOT_armTClick();

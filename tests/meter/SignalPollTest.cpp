@@ -53,6 +53,60 @@ TEST_F(SignalPoll, HarmonicsAndCalibrationPages) {
   EXPECT_EQ(form->LAB_rappVR->text(), "1048576");
 }
 
+// The Graph and Harmonics pages ask for one shared phase: the pressed L1, L2 or L3 on either
+// page names the phase that page asks for, however the other page or the V view moved it.
+TEST_F(SignalPoll, APressedPhaseButtonNamesThePhaseItsPageAsksFor) {
+  using Button = QPushButton* TFRM_multimeter::*;
+  const Button graph_phases[3] = {&TFRM_multimeter::BOT_grafR, &TFRM_multimeter::BOT_grafS,
+                                  &TFRM_multimeter::BOT_grafT};
+  const Button harmonic_phases[3] = {&TFRM_multimeter::BOT_armR, &TFRM_multimeter::BOT_armS,
+                                     &TFRM_multimeter::BOT_armT};
+  struct Case {
+    const char* name;
+    int first_page;
+    Button pressed;
+    int then_page;
+    uint8_t command;  // of the request the page asks
+    int phase;        // the phase it asks for; -1: wherever the phases' turns stand
+    Button still_down;  // on the first page, or nullptr
+  };
+  const Case cases[] = {
+      {"L2 on Graph then Harmonics", PAGE_GRAPH, &TFRM_multimeter::BOT_grafS, PAGE_HARMONICS, 235, 1, nullptr},
+      {"L3 on Harmonics then Graph", PAGE_HARMONICS, &TFRM_multimeter::BOT_armT, PAGE_GRAPH, 230, 2, nullptr},
+      {"V on Graph, the phases taking turns, then Harmonics", PAGE_GRAPH, &TFRM_multimeter::BOT_grafV,
+       PAGE_HARMONICS, 235, -1, nullptr},
+      {"L1 on Harmonics then Graph in the V view: V stays down", PAGE_HARMONICS, &TFRM_multimeter::BOT_armR,
+       PAGE_GRAPH, 230, -1, &TFRM_multimeter::BOT_grafV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemClickTab(c.first_page);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.first_page; }));
+    SystemClick(form.get()->*c.pressed);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return (form.get()->*c.pressed)->isChecked(); }));
+    // The page's own replies for a while: in the V view the phases take their turns.
+    ASSERT_TRUE(PumpFrames(4));
+
+    SystemClickTab(c.then_page);
+    SystemMove(form->PGT_tab);
+    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.then_page; }));
+    sim->ClearFrames();
+    ASSERT_TRUE(PumpUntil([&] { return !LastRequest(c.command).empty(); }));
+    const std::vector<uint8_t> asked = LastRequest(c.command);
+    ASSERT_EQ(asked.size(), 5u);
+    if (c.phase >= 0) EXPECT_EQ(asked[4], c.phase);
+    ASSERT_LT(asked[4], 3);
+    if (c.still_down) {
+      EXPECT_TRUE((form.get()->*c.still_down)->isChecked());
+    } else {
+      const Button* phases = c.then_page == PAGE_GRAPH ? graph_phases : harmonic_phases;
+      EXPECT_TRUE((form.get()->*phases[asked[4]])->isChecked()) << "phase asked: " << int(asked[4]);
+    }
+  }
+}
+
 // Pictures of the pages as the poll leaves them; written where SIGNAL_SCREENSHOT_DIR
 // points, else into the test's temporary folder.
 TEST_F(SignalPoll, Screenshots) {
