@@ -19,6 +19,7 @@
 // temporary file, exchange thread joined) and stops the instrument.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QKeySequence>
 #include <QTabBar>
@@ -187,6 +188,18 @@ class SimForm : public ::testing::Test {
   }
   // A click on the tab of page `index`.
   void SystemClickTab(int index) { SystemClick(form->PGT_tab->tabBar(), form->PGT_tab->tabBar()->tabRect(index).center()); }
+  // Page `index` chosen by a click on its tab, the pointer moving on; true once it is shown.
+  bool ClickPage(int index) {
+    SystemClickTab(index);
+    SystemMove(form->PGT_tab);
+    return PumpUntil([&] { return form->PGT_tab->currentIndex() == index; });
+  }
+  // A click on a checkable button, the pointer moving on; true once it is down.
+  bool ClickDown(QAbstractButton* button) {
+    SystemClick(button);
+    SystemMove(form->PGT_tab);
+    return PumpUntil([&] { return button->isChecked(); });
+  }
   // Each character of `text` pressed and released (digits, letters, '.').
   void SystemType(const QString& text) {
     form->show();

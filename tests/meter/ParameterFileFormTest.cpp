@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "FileBytes.h"
 #include "ChildProcess.h"
 #include "EditMarks.h"
 #include "meter/FormFixture.h"
@@ -15,11 +16,6 @@ using namespace shared;
 using namespace ampolux;
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The file that both "Set to default" buttons followed by a save give, before the meter
 // has reported its firmware: 42 lines, CR LF.

@@ -248,12 +248,9 @@ TEST_F(RecordForm, ATickWithHarmonicsLeavesThePagesOnTheirPhase) {
   const auto last_poll = [this](const Case& c) { return LastRequest(*sim, c.poll[0]); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SystemClickTab(c.page);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.page; }));
-    SystemClick(form.get()->*c.pressed);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return (form.get()->*c.pressed)->isChecked() && last_poll(c) == c.poll; }));
+    ASSERT_TRUE(ClickPage(c.page));
+    ASSERT_TRUE(ClickDown(form.get()->*c.pressed));
+    ASSERT_TRUE(PumpUntil([&] { return last_poll(c) == c.poll; }));
 
     Tick();
     EXPECT_EQ(LastRequest(*sim, 235), (std::vector<uint8_t>{235, 2, 0, 0, 2})) << "the tick asked up to L3";

@@ -80,18 +80,11 @@ TEST_F(SignalPoll, APressedPhaseButtonNamesThePhaseItsPageAsksFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SystemClickTab(c.first_page);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.first_page; }));
-    SystemClick(form.get()->*c.pressed);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return (form.get()->*c.pressed)->isChecked(); }));
+    ASSERT_TRUE(ClickPage(c.first_page));
+    ASSERT_TRUE(ClickDown(form.get()->*c.pressed));
     // The page's own replies for a while: in the V view the phases take their turns.
     ASSERT_TRUE(PumpFrames(4));
-
-    SystemClickTab(c.then_page);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.then_page; }));
+    ASSERT_TRUE(ClickPage(c.then_page));
     sim->ClearFrames();
     ASSERT_TRUE(PumpUntil([&] { return !LastRequest(c.command).empty(); }));
     const std::vector<uint8_t> asked = LastRequest(c.command);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "ParameterSheet.h"
 #include "RecordingCanvas.h"
 #include "pfc/FormFixture.h"
@@ -20,11 +21,6 @@ using namespace shared;
 using namespace capriven;
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The file's "CosfiDes=" line, without its line end.
 std::string DesiredLine(const QByteArray& file) {

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "FileBytes.h"
 #include "BoxChecks.h"
 #include "EditMarks.h"
 #include "ReplyFrames.h"
@@ -22,11 +23,6 @@ using namespace shared;
 namespace {
 
 using namespace capriven;
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What an editor shows: a check box as "1" or "0", any other its text.
 std::string Shown(const QWidget* w) {

@@ -351,16 +351,9 @@ TEST_F(SignalPoll, APhasePressedOnOnePageIsDownOnTheOther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SystemClickTab(c.first_page);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.first_page; }));
-    SystemClick(form.get()->*c.pressed);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return (form.get()->*c.pressed)->isChecked(); }));
-
-    SystemClickTab(c.then_page);
-    SystemMove(form->PGT_tab);
-    ASSERT_TRUE(PumpUntil([&] { return form->PGT_tab->currentIndex() == c.then_page; }));
+    ASSERT_TRUE(ClickPage(c.first_page));
+    ASSERT_TRUE(ClickDown(form.get()->*c.pressed));
+    ASSERT_TRUE(ClickPage(c.then_page));
     sim->ClearFrames();
     ASSERT_TRUE(PumpUntil([&] { return !LastRequest(c.request[0]).empty(); }));
     EXPECT_EQ(LastRequest(c.request[0]), c.request);
