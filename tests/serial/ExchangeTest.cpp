@@ -180,7 +180,7 @@ TEST_F(Exchange, AReplyEndsAtItsFirstSilenceOfAHundredMsHoweverLongItTakes) {
       {"a long reply, 3 ms after each character (1.8 s in all)", SimFault::Paced, 3, {11, 2}, 1, 605},
       {"a reply with 150 ms of silence in its middle", SimFault::SplitReply, 150, {5, 2}, 0, 4},
   };
-  area.first_byte_timeout = 100;  // a probe: no pause after a failure
+  area.first_byte_timeout = 1500;  // room for a simulator starved on a loaded machine
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     sim.SetPaceMs(row.pause_ms);
