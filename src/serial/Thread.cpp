@@ -129,9 +129,9 @@ void ExchangeOnce(ExchangeArea& a, const LinkProfile& link, LinkErrorSink& sink)
   }
   const int64_t t2 = PerfCounter();
 
-  // 5. Receive until REPLY_SILENCE_MS of silence or a full buffer. Nothing else bounds a reply:
-  // an instrument that sends from a slow loop may leave up to that silence after every
-  // character, however long the whole reply then takes; its announced length still ends it.
+  // 5. Receive until REPLY_SILENCE_MS of silence or a full buffer. Nothing else bounds a reply's
+  // time: an instrument that sends from a slow loop may leave up to that silence after every
+  // character, however long the whole reply then takes.
   // Bytes that can no longer become a reply (line noise, another program's frame, bytes
   // beyond the announced length) fail the pass as garbled, but the line is read on until the
   // same silence: this request's answer may be arriving behind them, and the next request
