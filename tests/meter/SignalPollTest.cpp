@@ -89,7 +89,9 @@ TEST_F(SignalPoll, APressedPhaseButtonNamesThePhaseItsPageAsksFor) {
     ASSERT_TRUE(PumpUntil([&] { return !LastRequest(c.command).empty(); }));
     const std::vector<uint8_t> asked = LastRequest(c.command);
     ASSERT_EQ(asked.size(), 5u);
-    if (c.phase >= 0) EXPECT_EQ(asked[4], c.phase);
+    if (c.phase >= 0) {
+      EXPECT_EQ(asked[4], c.phase);
+    }
     ASSERT_LT(asked[4], 3);
     if (c.still_down) {
       EXPECT_TRUE((form.get()->*c.still_down)->isChecked());

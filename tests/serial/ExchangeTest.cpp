@@ -604,7 +604,9 @@ TEST_F(ExchangeThread, AStopWithNoRequestPostedEndsAtOnceAlsoDuringAPoll) {
       ASSERT_TRUE(sim.WaitFrames(1, WAIT_LIMIT_MS));  // the pass waits for the answer
     }
     // The answer under way when the stop comes.
-    if (row.paced) ASSERT_TRUE(WaitUntil([&] { return sim.RepliesStarted() > 0; }));
+    if (row.paced) {
+      ASSERT_TRUE(WaitUntil([&] { return sim.RepliesStarted() > 0; }));
+    }
     const uint32_t t = Millis();
     thread.Stop();
     EXPECT_LT(Millis() - t, 1000u);
