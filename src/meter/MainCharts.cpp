@@ -56,8 +56,7 @@ void TFRM_multimeter::ShowWaveforms() {
       b->setVisible(p.phase_buttons == ButtonChange::Show);
   }
   graph_view = p.selection.graph_view;
-  exchange.phase_channel.store(p.selection.phase_channel);
-  ShowPhaseButtons();
+  SelectPhase(p.selection.phase_channel);
 
   if (p.chart != SignalChart::Unchanged) {
     GRA_vi->setVisible(p.chart == SignalChart::VoltageCurrent);
@@ -104,8 +103,7 @@ namespace {
 void SelectGraph(TFRM_multimeter& f, QPushButton* own, size_t button) {
   own->setChecked(true);
   f.graph_view = GRAPH_BUTTON_SELECTIONS[button].graph_view;
-  f.exchange.phase_channel.store(GRAPH_BUTTON_SELECTIONS[button].phase_channel);
-  f.ShowPhaseButtons();
+  f.SelectPhase(GRAPH_BUTTON_SELECTIONS[button].phase_channel);
 }
 }  // namespace
 

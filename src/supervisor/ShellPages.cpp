@@ -500,8 +500,7 @@ void SupervisorWindow::ShowHarmonicsPlan(const HarmonicsPlan& p) {
   if (p.phase_buttons != ButtonChange::Keep) {
     for (QPushButton* b : {BOT_armR, BOT_armS, BOT_armT}) b->setVisible(p.phase_buttons == ButtonChange::Show);
   }
-  exchange.phase_channel.store(p.phase_channel);
-  ShowPhaseButtons();
+  SelectPhase(p.phase_channel);
   SetBars(harmonic_bars_v, p.voltage_bars);
   SetBars(harmonic_bars_i, p.current_bars);
   if (p.current_drawn) FitAxisToBars(armI_value_axis, p.current_bars);
@@ -511,11 +510,6 @@ void SupervisorWindow::ShowHarmonicsPlan(const HarmonicsPlan& p) {
 
 void SupervisorWindow::SelectPhase(uint8_t phase) {
   exchange.phase_channel.store(phase);
-  ShowPhaseButtons();
-}
-
-void SupervisorWindow::ShowPhaseButtons() {
-  const int phase = exchange.phase_channel.load();
   for (const PhaseGroup& g : phase_groups) {
     if (g.names_phase && !g.names_phase()) continue;
     if (QAbstractButton* b = g.group->button(phase)) b->setChecked(true);

@@ -384,12 +384,10 @@ class SupervisorWindow : public QMainWindow {
   // Moves a decoded harmonics reply into the bars and read-outs.
   void ShowHarmonicsPlan(const HarmonicsPlan& plan);
   void ShowCalibrationFields(const CalibrationField* fields, size_t count);
-  // The phase the waveform and harmonics polls ask for next (a phase button pressed), with
-  // its buttons down.
+  // The phase the waveform and harmonics polls ask for next (a phase button pressed, a reply
+  // decoded, a view chosen), with its button down in every group of `phase_groups` that
+  // names the phase.
   void SelectPhase(uint8_t phase);
-  // Puts down, in every group of `phase_groups` that names the phase, the button of the
-  // phase the polls ask for, wherever that phase was set.
-  void ShowPhaseButtons();
   void BOT_armRClick();
   void BOT_armSClick();
   void BOT_armTClick();
