@@ -311,10 +311,13 @@ void SimInstrument::HandleFrame(const SimFrame& f) {
       // Firmware that sends from a loop: each character leaves the line on its own. The
       // characters keep to their schedule, so that a late wake-up on a loaded machine
       // shortens the next pause rather than lengthening the whole reply.
-      for (size_t i = 0; i < reply.size() && !stop_; ++i) {
-        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(pace_ms_);
-        Write(&reply[i], 1);
-        if (i + 1 < reply.size()) std::this_thread::sleep_until(due);
+      {
+        auto due = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < reply.size() && !stop_; ++i) {
+          Write(&reply[i], 1);
+          due += std::chrono::milliseconds(pace_ms_);
+          if (i + 1 < reply.size()) std::this_thread::sleep_until(due);
+        }
       }
       if (!stop_) ++replies_written_;
       return;
